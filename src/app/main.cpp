@@ -1,0 +1,72 @@
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+using namespace Velmora::Platform;
+
+namespace {
+
+void PrintHelp() {
+    std::printf("usage: velmora [options]\n"
+                "  --headless        run without a window, at a fixed step\n"
+                "  --frames N        stop after N frames\n"
+                "  --seed S          seed of the random source (default: from the clock)\n"
+                "  --help            this text\n"
+                "  --version         the version\n");
+}
+
+bool ParseInt(std::string_view text, long long& out) {
+    char* end = nullptr;
+    std::string s(text);
+    out = std::strtoll(s.c_str(), &end, 10);
+    return !s.empty() && end && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long long frames = 600;
+    long long seed = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](long long& out) {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], out)) {
+                std::fprintf(stderr, "velmora: %s needs a number\n", argv[i]);
+                std::exit(2);
+            }
+            ++i;
+        };
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            return 0;
+        } else if (a == "--version") {
+            std::printf("velmora %s\n", VELMORA_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+        } else if (a == "--frames") {
+            value(frames);
+        } else if (a == "--seed") {
+            value(seed);
+        } else {
+            std::fprintf(stderr, "velmora: unknown option '%s' (try --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
+    Random::Seed(static_cast<std::uint64_t>(seed));
+    std::printf("seed %lld\n", seed);
+
+    Engine engine;
+    const float step = 1.0f / 60.0f;
+    auto start = std::chrono::steady_clock::now();
+    for (long long f = 0; f < frames; ++f) engine.Step(step);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("ran %lld frames (%.2f s of game time) in %.3f ms\n", frames, engine.time, ms);
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Velmora::Platform {
+
+// Linear RGBA, each channel 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/TypeInfo.h"
+
+#include <string>
+
+namespace Velmora::Platform {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// Attached to a scene object. Hooks run only while the object is active in the hierarchy and, for a
+// Behaviour, while it is enabled.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    static const ComponentType& StaticType();
+    virtual const ComponentType& Type() const { return StaticType(); }
+    static void Describe(TypeBuilder&) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+    template <typename T> T* GetComponent() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent() const;
+
+    // A Component is always on; a Behaviour can be switched off.
+    virtual bool IsBehaviour() const { return false; }
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+
+    // Hooks, all optional.
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Behaviour;
+    GameObject* owner_ = nullptr;
+    bool created_ = false;
+    bool enableNotified_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyRequested_ = false;
+};
+
+} // namespace Velmora::Platform

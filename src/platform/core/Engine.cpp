@@ -1,0 +1,460 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+namespace Velmora::Platform {
+
+namespace {
+Engine* current = nullptr;
+
+bool IsTransform(const Component* c) { return &c->Type() == &Transform::StaticType(); }
+
+void CopyFields(const ComponentType& type, Component* dst, const Component* src) {
+    for (const FieldInfo& f : type.fields)
+        f.type->copy(f.access(dst), f.access(const_cast<Component*>(src)));
+}
+
+void RemapField(const FieldType& type, void* value, const std::unordered_map<const Object*, Object*>& map) {
+    switch (type.kind) {
+    case FieldKind::ObjectRef:
+    case FieldKind::ComponentRef:
+        if (Object* target = type.getRef(value)) {
+            if (auto it = map.find(target); it != map.end()) type.setRef(value, it->second);
+        }
+        break;
+    case FieldKind::List:
+        for (std::size_t i = 0, n = type.size(value); i < n; ++i) RemapField(*type.element, type.at(value, i), map);
+        break;
+    case FieldKind::Record:
+        for (const FieldInfo& f : type.record->fields) RemapField(*f.type, f.access(value), map);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("Untitled")), templates_(std::make_unique<Scene>("Templates")),
+      previous_(current) {
+    current = this;
+}
+
+Engine::~Engine() {
+    for (GameObject* root : active_->Roots()) DestroyTreeNow(root);
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    templates_.reset();
+    active_.reset();
+    current = previous_;
+}
+
+Engine* Engine::Current() { return current; }
+
+// ---- objects -------------------------------------------------------------------------------
+
+void Engine::OnComponentAttached(Component* c) {
+    if (!IsTransform(c)) components_.push_back(c);
+    if (buildDepth_ == 0 && c->owner_->activeInHierarchy()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component* c) {
+    if (c->destroyRequested_ && phase_ == Phase::Cleanup) return;
+    if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+        if (!c->owner_->activeInHierarchy()) return;
+    }
+    bool on = !c->IsBehaviour() || static_cast<Behaviour*>(c)->enabled();
+    if (on && !c->enableNotified_) {
+        c->enableNotified_ = true;
+        c->OnEnable();
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            startQueue_.push_back(c);
+        }
+    }
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (c->enableNotified_) {
+        c->enableNotified_ = false;
+        c->OnDisable();
+    }
+}
+
+void Engine::RefreshActivation(GameObject& go) {
+    if (buildDepth_ > 0) return;
+    bool active = go.activeInHierarchy();
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (active) {
+            ActivateComponent(c);
+        } else {
+            DeactivateComponent(c);
+            if (c->IsBehaviour()) StopAllRoutines(static_cast<Behaviour*>(c));
+        }
+    }
+    Transform& t = go.transform();
+    for (std::size_t i = 0; i < t.children().size(); ++i) RefreshActivation(t.children()[i]->gameObject());
+}
+
+void Engine::NotifyEnabledChanged(Component* c) {
+    if (!c->owner_->activeInHierarchy()) return;
+    if (static_cast<Behaviour*>(c)->enabled()) ActivateComponent(c);
+    else DeactivateComponent(c);
+}
+
+void Engine::EndBuild(GameObject* root) {
+    assert(buildDepth_ > 0);
+    if (--buildDepth_ == 0 && root && root->scene().IsActive()) {
+        root->RefreshActiveInHierarchy();
+        RefreshActivation(*root);
+    }
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    std::unordered_map<const Object*, Object*> map;
+    BeginBuild();
+    auto copyTree = [&](auto& self, const GameObject& src, Transform* into) -> GameObject* {
+        GameObject* dst = active_->CreateObject(src.name, nullptr);
+        dst->tag = src.tag;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        Transform& dt = dst->transform();
+        const Transform& st = src.transform();
+        dt.localPosition_ = st.localPosition_;
+        dt.localRotation_ = st.localRotation_;
+        dt.localScale_ = st.localScale_;
+        if (into) dt.SetParent(into, false);
+        map[&src] = dst;
+        map[&st] = &dt;
+        for (const auto& sc : src.components_) {
+            if (IsTransform(sc.get())) continue;
+            const ComponentType& type = sc->Type();
+            auto c = type.create();
+            CopyFields(type, c.get(), sc.get());
+            map[sc.get()] = c.get();
+            dst->Attach(std::move(c));
+        }
+        for (Transform* child : st.children()) self(self, child->gameObject(), &dt);
+        return dst;
+    };
+    GameObject* root = copyTree(copyTree, original, nullptr);
+    for (const auto& [src, dst] : map) {
+        auto* c = dynamic_cast<Component*>(dst);
+        if (!c) continue;
+        const ComponentType& type = c->Type();
+        for (const FieldInfo& f : type.fields) RemapField(*f.type, f.access(c), map);
+    }
+    if (parent) root->transform().SetParent(parent, false);
+    root->RefreshActiveInHierarchy();
+    EndBuild(root);
+    return root;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+    BeginBuild();
+    GameObject* root = Instantiate(original, parent);
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    EndBuild(root);
+    return root;
+}
+
+void Engine::Destroy(GameObject* go) {
+    if (!go || go->destroyRequested_) return;
+    go->destroyRequested_ = true;
+    destroyObjects_.push_back(go);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyRequested_) return;
+    if (IsTransform(c)) return Destroy(&c->gameObject());
+    c->destroyRequested_ = true;
+    destroyComponents_.push_back(c);
+}
+
+void Engine::DestroyImmediate(GameObject* go) {
+    if (go) DestroyTreeNow(go);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    bool live = c->owner_->scene().IsActive();
+    if (live) {
+        DeactivateComponent(c);
+        if (c->IsBehaviour()) StopAllRoutines(static_cast<Behaviour*>(c));
+        if (c->created_) c->OnDestroy();
+        auto it = std::find(components_.begin(), components_.end(), c);
+        if (it != components_.end()) *it = nullptr;
+        std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+        componentsDirty_ = true;
+    }
+    auto& list = c->owner_->components_;
+    list.erase(std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }));
+}
+
+void Engine::DestroyTreeNow(GameObject* go) {
+    Transform& t = go->transform();
+    while (!t.children().empty()) DestroyTreeNow(&t.children().back()->gameObject());
+    if (go->scene().IsActive()) {
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            DeactivateComponent(c);
+            if (c->IsBehaviour()) StopAllRoutines(static_cast<Behaviour*>(c));
+        }
+        for (std::size_t i = 0; i < go->components_.size(); ++i)
+            if (go->components_[i]->created_) go->components_[i]->OnDestroy();
+        for (const auto& c : go->components_) {
+            if (c->startQueued_)
+                std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
+        std::erase_if(components_, [go](Component* c) { return c && c->owner_ == go; });
+    }
+    if (t.parent_) std::erase(t.parent_->children_, &t);
+    t.parent_ = nullptr;
+    go->scene_->Remove(go);
+}
+
+void Engine::FlushDestroys() {
+    for (std::size_t i = 0; i < destroyComponents_.size(); ++i) {
+        Component* c = destroyComponents_[i];
+        if (c) DestroyComponentNow(c);
+    }
+    destroyComponents_.clear();
+    for (std::size_t i = 0; i < destroyObjects_.size(); ++i) {
+        GameObject* go = destroyObjects_[i];
+        if (!go) continue;
+        // Children of this tree that were also asked for go with it.
+        for (std::size_t j = i + 1; j < destroyObjects_.size(); ++j)
+            if (destroyObjects_[j] && destroyObjects_[j]->transform().IsChildOf(&go->transform()))
+                destroyObjects_[j] = nullptr;
+        DestroyTreeNow(go);
+    }
+    destroyObjects_.clear();
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        componentsDirty_ = false;
+    }
+}
+
+void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next) {
+    for (GameObject* root : active_->Roots()) DestroyTreeNow(root);
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    components_.clear();
+    startQueue_.clear();
+    active_ = std::move(next);
+    for (const auto& go : active_->objects())
+        for (const auto& c : go->components_)
+            if (!IsTransform(c.get())) components_.push_back(c.get());
+    for (GameObject* root : active_->Roots()) {
+        root->RefreshActiveInHierarchy();
+        RefreshActivation(*root);
+    }
+    for (EngineSystem* s : systems_) s->OnSceneChanged();
+}
+
+// ---- routines ------------------------------------------------------------------------------
+
+RoutineId Engine::StartRoutine(Behaviour* owner, std::string_view name, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    RoutineId id = nextRoutineId_++;
+    routines_.push_back(RoutineEntry{owner, std::string(name), h, id});
+    Resume(routines_.back());
+    return id;
+}
+
+bool Engine::Resume(RoutineEntry& entry) {
+    // Resuming can start routines, which can move the vector: keep the index, not the reference.
+    std::size_t index = static_cast<std::size_t>(&entry - routines_.data());
+    entry.running = true;
+    entry.handle.promise().wait = WaitKind::None;
+    entry.handle.resume();
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    if (e.handle.done() || e.stopped) {
+        e.handle.destroy();
+        e.handle = {};
+        e.stopped = true;
+        routinesDirty_ = true;
+        return false;
+    }
+    return true;
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.stopped || e.running) continue;
+        auto& p = e.handle.promise();
+        bool due = false;
+        if (endOfFrame) {
+            due = p.wait == WaitKind::EndOfFrame && frameCount >= p.frame;
+        } else {
+            switch (p.wait) {
+            case WaitKind::Seconds: due = frameCount > p.frame && time >= p.until; break;
+            case WaitKind::NextFrame: due = frameCount > p.frame; break;
+            case WaitKind::Until:
+                due = frameCount > p.frame && (p.operation ? p.operation->isDone : (p.condition && p.condition()));
+                break;
+            default: break;
+            }
+        }
+        if (due) Resume(e);
+    }
+}
+
+void Engine::SweepRoutines() {
+    if (!routinesDirty_) return;
+    std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped && !e.running; });
+    routinesDirty_ = false;
+}
+
+void Engine::StopRoutines(Behaviour* owner, std::string_view name) {
+    for (auto& e : routines_) {
+        if (e.owner != owner || e.stopped || e.name != name) continue;
+        e.stopped = true;
+        routinesDirty_ = true;
+        if (!e.running) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+void Engine::StopRoutine(Behaviour* owner, RoutineId id) {
+    for (auto& e : routines_) {
+        if (e.owner != owner || e.stopped || e.id != id) continue;
+        e.stopped = true;
+        routinesDirty_ = true;
+        if (!e.running) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+void Engine::StopAllRoutines(Behaviour* owner) {
+    for (auto& e : routines_) {
+        if (e.owner != owner || e.stopped) continue;
+        e.stopped = true;
+        routinesDirty_ = true;
+        if (!e.running) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    }
+}
+
+bool Engine::IsRoutineRunning(const Behaviour* owner, std::string_view name) const {
+    for (const auto& e : routines_)
+        if (e.owner == owner && !e.stopped && e.name == name) return true;
+    return false;
+}
+
+std::size_t Engine::RoutineCount() const {
+    std::size_t n = 0;
+    for (const auto& e : routines_) n += !e.stopped;
+    return n;
+}
+
+// ---- the frame -----------------------------------------------------------------------------
+
+void Engine::AtEndOfFrame(std::function<void()> task) { endOfFrameTasks_.push_back(std::move(task)); }
+void Engine::PostApplicationPause(bool paused) { appEvents_.push_back(paused ? 1 : 0); }
+void Engine::PostApplicationFocus(bool focused) { appEvents_.push_back(focused ? 3 : 2); }
+
+void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::RunStarts() {
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (!c->started_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnStart();
+        }
+    }
+    startQueue_.clear();
+}
+
+template <typename F> static void ForEachLive(std::vector<Component*>& list, F&& hook) {
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->HasStarted() && c->IsActiveAndEnabled()) hook(c);
+    }
+}
+
+void Engine::Step(float dt) {
+    ++frameCount;
+    unscaledDeltaTime = dt;
+    deltaTime = dt * timeScale;
+    unscaledTime += dt;
+    realtime += dt;
+    time += deltaTime;
+
+    for (std::size_t i = 0; i < appEvents_.size(); ++i) {
+        int ev = appEvents_[i];
+        if (ev < 2) appPaused_ = ev == 1;
+        else appFocused_ = ev == 3;
+        ForEachLive(components_, [ev](Component* c) {
+            if (ev < 2) c->OnApplicationPause(ev == 1);
+            else c->OnApplicationFocus(ev == 3);
+        });
+    }
+    appEvents_.clear();
+    for (EngineSystem* s : systems_) s->OnFrameBegin();
+
+    phase_ = Phase::Fixed;
+    fixedAccumulator_ += deltaTime;
+    float frameDelta = deltaTime;
+    deltaTime = fixedDeltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ >= fixedDeltaTime - 1e-7 && steps < maxFixedStepsPerFrame) {
+        ForEachLive(components_, [](Component* c) { c->OnFixedUpdate(); });
+        for (EngineSystem* s : systems_) s->OnFixedStep(fixedDeltaTime);
+        fixedAccumulator_ -= fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fixedDeltaTime);
+    deltaTime = frameDelta;
+
+    phase_ = Phase::Start;
+    RunStarts();
+    phase_ = Phase::Update;
+    ForEachLive(components_, [](Component* c) { c->OnUpdate(); });
+    phase_ = Phase::Routines;
+    ResumeRoutines(false);
+    phase_ = Phase::Late;
+    ForEachLive(components_, [](Component* c) { c->OnLateUpdate(); });
+    for (EngineSystem* s : systems_) s->OnFrameUpdated();
+    phase_ = Phase::Present;
+    for (EngineSystem* s : systems_) s->OnPresent();
+    phase_ = Phase::EndOfFrame;
+    ResumeRoutines(true);
+    phase_ = Phase::Cleanup;
+    FlushDestroys();
+    SweepRoutines();
+    for (std::size_t i = 0; i < endOfFrameTasks_.size(); ++i) {
+        auto task = std::move(endOfFrameTasks_[i]);
+        task();
+    }
+    endOfFrameTasks_.clear();
+    phase_ = Phase::Idle;
+}
+
+} // namespace Velmora::Platform

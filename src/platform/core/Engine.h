@@ -1,0 +1,158 @@
+#pragma once
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Vector3.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Velmora::Platform {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Scene;
+class Transform;
+
+// Runs the frame. Step(dt) does, in order:
+//  1. application pause and focus notifications posted since the last frame;
+//  2. physics steps at the fixed step (components' step hooks, then each system's OnFixedStep);
+//  3. before-first-frame hooks of components that have none yet;
+//  4. each-frame hooks;
+//  5. routines due this frame (seconds, next frame, conditions);
+//  6. after-all-updates hooks, then systems' OnFrameUpdated;
+//  7. present (systems' OnPresent);
+//  8. end-of-frame routines;
+//  9. destroys, then end-of-frame tasks such as a requested scene load.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the game runs on; null when there is none.
+    static Engine* Current();
+
+    Scene& ActiveScene() { return *active_; }
+    // Templates loaded from files; dormant, never changed by Instantiate.
+    Scene& Templates() { return *templates_; }
+    // Destroys every object of the active scene (with their hooks) and makes `next` active, running
+    // the creation hooks of its objects.
+    void ReplaceActiveScene(std::unique_ptr<Scene> next);
+
+    void Step(float dt);
+
+    // Copies an object tree, designer fields included; references inside the tree point to the copies.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    // Takes effect at the end of the frame.
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    // Now, hooks included; for loaders and teardown, not for game code inside a frame.
+    void DestroyImmediate(GameObject* go);
+    // Runs the creation and enable hooks of a tree built while hooks were held back.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild(GameObject* root);
+
+    void AtEndOfFrame(std::function<void()> task);
+    void PostApplicationPause(bool paused);
+    void PostApplicationFocus(bool focused);
+    bool applicationPaused() const { return appPaused_; }
+    bool applicationFocused() const { return appFocused_; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Application settings the game writes and the front end reads.
+    int targetFrameRate = 60;
+    bool runInBackground = false;
+
+    // Clocks (read through Time).
+    double time = 0, unscaledTime = 0, realtime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    std::int64_t frameCount = 0;
+    // Physics steps in one frame are capped so a long frame cannot snowball.
+    int maxFixedStepsPerFrame = 8;
+
+    // Routines (through Behaviour).
+    RoutineId StartRoutine(Behaviour* owner, std::string_view name, Routine routine);
+    void StopRoutines(Behaviour* owner, std::string_view name);
+    void StopRoutine(Behaviour* owner, RoutineId id);
+    void StopAllRoutines(Behaviour* owner);
+    bool IsRoutineRunning(const Behaviour* owner, std::string_view name) const;
+    std::size_t RoutineCount() const;
+    bool InEndOfFramePhase() const { return phase_ == Phase::EndOfFrame; }
+
+    // Component hook dispatch from GameObject and Behaviour.
+    void OnComponentAttached(Component* c);
+    void RefreshActivation(GameObject& go);
+    void NotifyEnabledChanged(Component* c);
+
+private:
+    enum class Phase { Idle, Fixed, Start, Update, Routines, Late, Present, EndOfFrame, Cleanup };
+    struct RoutineEntry {
+        Behaviour* owner;
+        std::string name;
+        Routine::Handle handle;
+        RoutineId id;
+        bool running = false;
+        bool stopped = false;
+    };
+
+    void RunStarts();
+    void ResumeRoutines(bool endOfFrame);
+    bool Resume(RoutineEntry& entry);
+    void FlushDestroys();
+    void DestroyTreeNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void SweepRoutines();
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> templates_;
+    std::vector<Component*> components_;
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<std::function<void()>> endOfFrameTasks_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<int> appEvents_; // 0/1 pause, 2/3 focus
+    RoutineId nextRoutineId_ = 1;
+    double fixedAccumulator_ = 0;
+    int buildDepth_ = 0;
+    bool componentsDirty_ = false;
+    bool routinesDirty_ = false;
+    bool appPaused_ = false;
+    bool appFocused_ = true;
+    Phase phase_ = Phase::Idle;
+    Engine* previous_;
+};
+
+} // namespace Velmora::Platform
+
+namespace Velmora::Platform {
+
+// Shorthands for game code, on the current engine.
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return Engine::Current()->Instantiate(original, parent);
+}
+inline GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                               Transform* parent = nullptr) {
+    return Engine::Current()->Instantiate(original, position, rotation, parent);
+}
+inline void Destroy(GameObject* go) { Engine::Current()->Destroy(go); }
+inline void Destroy(Component* c) { Engine::Current()->Destroy(c); }
+
+} // namespace Velmora::Platform

@@ -1,0 +1,39 @@
+#include "platform/core/Random.h"
+
+namespace Velmora::Platform {
+
+namespace {
+std::uint64_t seed_ = 1;
+std::uint64_t state_ = 1;
+
+// splitmix64: tiny, fast and good enough for gameplay.
+std::uint64_t Mix() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+} // namespace
+
+void Random::Seed(std::uint64_t seed) {
+    seed_ = seed;
+    state_ = seed;
+}
+
+std::uint64_t Random::CurrentSeed() { return seed_; }
+std::uint64_t Random::Next() { return Mix(); }
+
+float Random::Value() {
+    // 24 random bits over [0, 2^24 - 1] so both 0 and 1 can come out.
+    return static_cast<float>(Mix() >> 40) / static_cast<float>((1u << 24) - 1);
+}
+
+float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<std::int64_t>(Mix() % span));
+}
+
+} // namespace Velmora::Platform
