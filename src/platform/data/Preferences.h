@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Velmora::Platform {
+
+// The game's key-value store of integers, floats and strings, kept on disk. Every set is committed
+// at once. A key read with a getter of another type gives that getter's default.
+class Preferences {
+public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    static void Save();
+
+    // Where the store lives: a folder holding its database. Until opened, an in-memory store is used.
+    static bool Open(const std::string& folder);
+    static void OpenInMemory();
+    static void Close();
+};
+
+} // namespace Velmora::Platform

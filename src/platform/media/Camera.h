@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Color.h"
+
+namespace Velmora::Platform {
+
+// A view of the scene. The front end draws from the main camera: the first enabled camera on an
+// active object tagged "MainCamera", else the first enabled camera.
+class Camera : public Behaviour {
+    VELMORA_COMPONENT(Camera)
+public:
+    float fieldOfView = 60; // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    Color background{0.5f, 0.7f, 0.9f, 1};
+    // Higher depth draws later, over lower ones.
+    int depth = 0;
+
+    static void Describe(TypeBuilder& t) {
+        Behaviour::Describe(t);
+        t.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip);
+        t.Field("farClip", &Camera::farClip).Field("background", &Camera::background).Field("depth", &Camera::depth);
+    }
+
+    static Camera* main();
+};
+
+// A directional light, and the scene's fog when this light says so.
+class Light : public Behaviour {
+    VELMORA_COMPONENT(Light)
+public:
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    Color ambient{0.35f, 0.38f, 0.45f, 1};
+    bool fog = false;
+    Color fogColor{0.7f, 0.8f, 0.9f, 1};
+    float fogStart = 150;
+    float fogEnd = 600;
+
+    static void Describe(TypeBuilder& t) {
+        Behaviour::Describe(t);
+        t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+        t.Field("fog", &Light::fog).Field("fogColor", &Light::fogColor).Field("fogStart", &Light::fogStart);
+        t.Field("fogEnd", &Light::fogEnd);
+    }
+};
+
+} // namespace Velmora::Platform
