@@ -11,7 +11,7 @@ namespace Velmora::Platform {
 class Behaviour : public Component {
     VELMORA_COMPONENT(Behaviour)
 public:
-    bool IsBehaviour() const override { return true; }
+    Behaviour() { isBehaviour_ = true; }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     static void Describe(TypeBuilder& t) { t.Field("enabled", &Behaviour::enabled_); }

@@ -9,10 +9,18 @@ namespace Velmora::Platform {
 VELMORA_REGISTER_COMPONENT(Component)
 VELMORA_REGISTER_COMPONENT(Behaviour)
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
-const std::string& Component::tag() const { return owner_->tag; }
-bool Component::CompareTag(std::string_view t) const { return owner_->tag == t; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
+const std::string& Component::tag() const {
+    return owner_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return owner_->tag == t;
+}
 
 bool Component::IsActiveAndEnabled() const {
     if (!owner_->activeInHierarchy()) return false;
@@ -25,7 +33,9 @@ void Behaviour::SetEnabled(bool on) {
     if (Engine* e = Engine::Current(); e && gameObject().scene().IsActive()) e->NotifyEnabledChanged(this);
 }
 
-RoutineId Behaviour::StartRoutine(Routine routine) { return StartRoutine("", std::move(routine)); }
+RoutineId Behaviour::StartRoutine(Routine routine) {
+    return StartRoutine("", std::move(routine));
+}
 
 RoutineId Behaviour::StartRoutine(std::string_view name, Routine routine) {
     if (!gameObject().activeInHierarchy()) {

@@ -35,7 +35,7 @@ public:
     template <typename T> T* GetComponentInParent() const;
 
     // A Component is always on; a Behaviour can be switched off.
-    virtual bool IsBehaviour() const { return false; }
+    bool IsBehaviour() const { return isBehaviour_; }
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
 
@@ -59,6 +59,7 @@ private:
     friend class Engine;
     friend class Behaviour;
     GameObject* owner_ = nullptr;
+    bool isBehaviour_ = false;
     bool created_ = false;
     bool enableNotified_ = false;
     bool started_ = false;

@@ -14,11 +14,12 @@ namespace Velmora::Platform {
 namespace {
 Engine* current = nullptr;
 
-bool IsTransform(const Component* c) { return &c->Type() == &Transform::StaticType(); }
+bool IsTransform(const Component* c) {
+    return &c->Type() == &Transform::StaticType();
+}
 
 void CopyFields(const ComponentType& type, Component* dst, const Component* src) {
-    for (const FieldInfo& f : type.fields)
-        f.type->copy(f.access(dst), f.access(const_cast<Component*>(src)));
+    for (const FieldInfo& f : type.fields) f.type->copy(f.access(dst), f.access(const_cast<Component*>(src)));
 }
 
 void RemapField(const FieldType& type, void* value, const std::unordered_map<const Object*, Object*>& map) {
@@ -30,7 +31,8 @@ void RemapField(const FieldType& type, void* value, const std::unordered_map<con
         }
         break;
     case FieldKind::List:
-        for (std::size_t i = 0, n = type.size(value); i < n; ++i) RemapField(*type.element, type.at(value, i), map);
+        for (std::size_t i = 0, n = type.size(value); i < n; ++i)
+            RemapField(*type.element, type.at(value, i), map);
         break;
     case FieldKind::Record:
         for (const FieldInfo& f : type.record->fields) RemapField(*f.type, f.access(value), map);
@@ -57,7 +59,9 @@ Engine::~Engine() {
     current = previous_;
 }
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() {
+    return current;
+}
 
 // ---- objects -------------------------------------------------------------------------------
 
@@ -109,8 +113,10 @@ void Engine::RefreshActivation(GameObject& go) {
 
 void Engine::NotifyEnabledChanged(Component* c) {
     if (!c->owner_->activeInHierarchy()) return;
-    if (static_cast<Behaviour*>(c)->enabled()) ActivateComponent(c);
-    else DeactivateComponent(c);
+    if (static_cast<Behaviour*>(c)->enabled())
+        ActivateComponent(c);
+    else
+        DeactivateComponent(c);
 }
 
 void Engine::EndBuild(GameObject* root) {
@@ -161,7 +167,8 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     return root;
 }
 
-GameObject* Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Engine::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
     BeginBuild();
     GameObject* root = Instantiate(original, parent);
     root->transform().SetPosition(position);
@@ -215,7 +222,8 @@ void Engine::DestroyTreeNow(GameObject* go) {
             if (go->components_[i]->created_) go->components_[i]->OnDestroy();
         for (const auto& c : go->components_) {
             if (c->startQueued_)
-                std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+                std::replace(startQueue_.begin(), startQueue_.end(), c.get(),
+                             static_cast<Component*>(nullptr));
         }
         std::erase_if(components_, [go](Component* c) { return c && c->owner_ == go; });
     }
@@ -303,12 +311,18 @@ void Engine::ResumeRoutines(bool endOfFrame) {
             due = p.wait == WaitKind::EndOfFrame && frameCount >= p.frame;
         } else {
             switch (p.wait) {
-            case WaitKind::Seconds: due = frameCount > p.frame && time >= p.until; break;
-            case WaitKind::NextFrame: due = frameCount > p.frame; break;
-            case WaitKind::Until:
-                due = frameCount > p.frame && (p.operation ? p.operation->isDone : (p.condition && p.condition()));
+            case WaitKind::Seconds:
+                due = frameCount > p.frame && time >= p.until;
                 break;
-            default: break;
+            case WaitKind::NextFrame:
+                due = frameCount > p.frame;
+                break;
+            case WaitKind::Until:
+                due = frameCount > p.frame &&
+                      (p.operation ? p.operation->isDone : (p.condition && p.condition()));
+                break;
+            default:
+                break;
             }
         }
         if (due) Resume(e);
@@ -371,12 +385,22 @@ std::size_t Engine::RoutineCount() const {
 
 // ---- the frame -----------------------------------------------------------------------------
 
-void Engine::AtEndOfFrame(std::function<void()> task) { endOfFrameTasks_.push_back(std::move(task)); }
-void Engine::PostApplicationPause(bool paused) { appEvents_.push_back(paused ? 1 : 0); }
-void Engine::PostApplicationFocus(bool focused) { appEvents_.push_back(focused ? 3 : 2); }
+void Engine::AtEndOfFrame(std::function<void()> task) {
+    endOfFrameTasks_.push_back(std::move(task));
+}
+void Engine::PostApplicationPause(bool paused) {
+    appEvents_.push_back(paused ? 1 : 0);
+}
+void Engine::PostApplicationFocus(bool focused) {
+    appEvents_.push_back(focused ? 3 : 2);
+}
 
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::AddSystem(EngineSystem* system) {
+    systems_.push_back(system);
+}
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::RunStarts() {
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
@@ -409,11 +433,15 @@ void Engine::Step(float dt) {
 
     for (std::size_t i = 0; i < appEvents_.size(); ++i) {
         int ev = appEvents_[i];
-        if (ev < 2) appPaused_ = ev == 1;
-        else appFocused_ = ev == 3;
+        if (ev < 2)
+            appPaused_ = ev == 1;
+        else
+            appFocused_ = ev == 3;
         ForEachLive(components_, [ev](Component* c) {
-            if (ev < 2) c->OnApplicationPause(ev == 1);
-            else c->OnApplicationFocus(ev == 3);
+            if (ev < 2)
+                c->OnApplicationPause(ev == 1);
+            else
+                c->OnApplicationFocus(ev == 3);
         });
     }
     appEvents_.clear();
@@ -430,7 +458,8 @@ void Engine::Step(float dt) {
         fixedAccumulator_ -= fixedDeltaTime;
         ++steps;
     }
-    if (steps == maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fixedDeltaTime);
+    if (steps == maxFixedStepsPerFrame)
+        fixedAccumulator_ = std::min<double>(fixedAccumulator_, fixedDeltaTime);
     deltaTime = frameDelta;
 
     phase_ = Phase::Start;

@@ -152,7 +152,11 @@ inline GameObject* Instantiate(const GameObject& original, Vector3 position, Qua
                                Transform* parent = nullptr) {
     return Engine::Current()->Instantiate(original, position, rotation, parent);
 }
-inline void Destroy(GameObject* go) { Engine::Current()->Destroy(go); }
-inline void Destroy(Component* c) { Engine::Current()->Destroy(c); }
+inline void Destroy(GameObject* go) {
+    Engine::Current()->Destroy(go);
+}
+inline void Destroy(Component* c) {
+    Engine::Current()->Destroy(c);
+}
 
 } // namespace Velmora::Platform

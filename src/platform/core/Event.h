@@ -63,7 +63,8 @@ public:
         char bytes[sizeof(Entry::member)] = {};
         std::memcpy(bytes, &member, sizeof(member));
         for (const auto& e : entries_)
-            if (!e.removed && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0) return true;
+            if (!e.removed && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0)
+                return true;
         return false;
     }
 

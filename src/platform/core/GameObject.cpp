@@ -45,7 +45,9 @@ void GameObject::SetActive(bool active) {
     if (scene_->IsActive()) Engine::Current()->RefreshActivation(*this);
 }
 
-GameObject* GameObject::Find(std::string_view name) { return Engine::Current()->ActiveScene().Find(name); }
+GameObject* GameObject::Find(std::string_view name) {
+    return Engine::Current()->ActiveScene().Find(name);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (const auto& go : Engine::Current()->ActiveScene().objects())

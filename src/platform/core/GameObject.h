@@ -55,7 +55,8 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <typename T> T* GetComponentInParent() const {
         for (const Transform* t = transform_; t; t = t->parent())
             if (auto* c = t->gameObject().GetComponent<T>()) return c;
@@ -93,17 +94,22 @@ template <typename T> T* GameObject::GetComponentInChildren(bool includeInactive
     return nullptr;
 }
 
-template <typename T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     GetComponents(out);
     for (Transform* child : transform_->children())
         child->gameObject().GetComponentsInChildren(out, includeInactive);
 }
 
-template <typename T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template <typename T> T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
 template <typename T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
-template <typename T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
+template <typename T> T* Component::GetComponentInParent() const {
+    return owner_->GetComponentInParent<T>();
+}
 
 } // namespace Velmora::Platform

@@ -9,9 +9,9 @@ using Table = std::array<std::string, Layers::Count>;
 
 Table DefaultTable() {
     Table t;
-    const char* defaults[] = {"Default", "Ignore Raycast", "UI",   "Player",   "Platform",
-                              "PlatformJump", "Floor",     "Wall", "Obstacle", "Coin",
-                              "CoinMagnet",   "kocsi",     "bab",  "Trigger",  "Scenery"};
+    const char* defaults[] = {"Default",      "Ignore Raycast", "UI",   "Player",   "Platform",
+                              "PlatformJump", "Floor",          "Wall", "Obstacle", "Coin",
+                              "CoinMagnet",   "kocsi",          "bab",  "Trigger",  "Scenery"};
     for (std::size_t i = 0; i < std::size(defaults); ++i) t[i] = defaults[i];
     return t;
 }
@@ -29,9 +29,13 @@ int Layers::NameToLayer(std::string_view name) {
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) { return Names()[static_cast<std::size_t>(layer & 31)]; }
+const std::string& Layers::LayerToName(int layer) {
+    return Names()[static_cast<std::size_t>(layer & 31)];
+}
 
-void Layers::SetName(int layer, std::string name) { Names()[static_cast<std::size_t>(layer & 31)] = std::move(name); }
+void Layers::SetName(int layer, std::string name) {
+    Names()[static_cast<std::size_t>(layer & 31)] = std::move(name);
+}
 
 unsigned Layers::Mask(std::initializer_list<std::string_view> names) {
     unsigned mask = 0;
@@ -40,6 +44,8 @@ unsigned Layers::Mask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-void Layers::ResetToDefaults() { Names() = DefaultTable(); }
+void Layers::ResetToDefaults() {
+    Names() = DefaultTable();
+}
 
 } // namespace Velmora::Platform

@@ -25,7 +25,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Warning) ++s.warnings;
     if (level == LogLevel::Error) ++s.errors;
     if (s.echo && (level != LogLevel::Info || s.echoInfo)) {
-        const char* prefix = level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
+        const char* prefix =
+            level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     if (s.sinks.empty()) return;
@@ -33,11 +34,21 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& [id, sink] : s.sinks) sink(line);
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetEchoInfo(bool echo) { State().echoInfo = echo; }
-int Log::WarningCount() { return State().warnings; }
-int Log::ErrorCount() { return State().errors; }
-void Log::ResetCounts() { State().warnings = State().errors = 0; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetEchoInfo(bool echo) {
+    State().echoInfo = echo;
+}
+int Log::WarningCount() {
+    return State().warnings;
+}
+int Log::ErrorCount() {
+    return State().errors;
+}
+void Log::ResetCounts() {
+    State().warnings = State().errors = 0;
+}
 
 int Log::AddSink(Sink sink) {
     int id = State().nextId++;
@@ -51,7 +62,9 @@ void Log::RemoveSink(int id) {
 }
 
 LogCapture::LogCapture() : id_(Log::AddSink([this](const LogLine& l) { lines_.push_back(l); })) {}
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     for (const auto& l : lines_)

@@ -13,7 +13,9 @@ float MoveTowards(float current, float target, float maxDelta) {
     return current + Sign(target - current) * maxDelta;
 }
 
-float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float PingPong(float t, float length) {
     t = Repeat(t, length * 2);
@@ -31,9 +33,12 @@ float MoveTowardsAngle(float current, float target, float maxDelta) {
     return MoveTowards(current, current + d, maxDelta);
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime, float maxSpeed) {
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                 float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -53,7 +58,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return result;
 }
 
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 } // namespace Mathf
 
@@ -64,8 +71,8 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     return current + d / dist * maxDelta;
 }
 
-Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
-                            float maxSpeed) {
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float deltaTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
@@ -116,7 +123,13 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float pitchX, float yawY, float rollZ) {
-    return AngleAxis(yawY, Vector3::Up()) * AngleAxis(pitchX, Vector3::Right()) * AngleAxis(rollZ, Vector3::Forward());
+    // Closed form of yaw * pitch * roll, each about its own axis.
+    const float h = Mathf::Deg2Rad * 0.5f;
+    float sx = std::sin(pitchX * h), cx = std::cos(pitchX * h);
+    float sy = std::sin(yawY * h), cy = std::cos(yawY * h);
+    float sz = std::sin(rollZ * h), cz = std::cos(rollZ * h);
+    return {cz * cy * sx + cx * sy * sz, cz * cx * sy - cy * sx * sz, cy * cx * sz - cz * sx * sy,
+            cy * cx * cz + sx * sy * sz};
 }
 
 Quaternion Quaternion::operator*(Quaternion o) const {
@@ -162,7 +175,8 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     Vector3 z = forward.Normalized();
     if (z.SqrMagnitude() < 1e-12f) return Identity();
     Vector3 x = Vector3::Cross(up, z);
-    if (x.SqrMagnitude() < 1e-12f) x = Vector3::Cross(std::fabs(z.z) < 0.99f ? Vector3::Forward() : Vector3::Right(), z);
+    if (x.SqrMagnitude() < 1e-12f)
+        x = Vector3::Cross(std::fabs(z.z) < 0.99f ? Vector3::Forward() : Vector3::Right(), z);
     x = x.Normalized();
     Vector3 y = Vector3::Cross(z, x);
     return FromBasis(x, y, z);
@@ -181,7 +195,8 @@ Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     if (Dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
         .Normalized();
 }
 
@@ -195,7 +210,8 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     if (d > 0.9995f) return Lerp(a, b, t);
     float theta = std::acos(d);
     float sa = std::sin((1 - t) * theta) / std::sin(theta), sb = std::sin(t * theta) / std::sin(theta);
-    return Quaternion{a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb}.Normalized();
+    return Quaternion{a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb}
+        .Normalized();
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {
@@ -223,7 +239,11 @@ Vector3 Quaternion::EulerAngles() const {
         ey = std::atan2(-r20, r00);
         ez = 0;
     }
-    auto wrap = [](float rad) { return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f) >= 360.0f - 1e-4f ? 0.0f : Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f); };
+    auto wrap = [](float rad) {
+        return Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f) >= 360.0f - 1e-4f
+                   ? 0.0f
+                   : Mathf::Repeat(rad * Mathf::Rad2Deg, 360.0f);
+    };
     return {wrap(ex), wrap(ey), wrap(ez)};
 }
 

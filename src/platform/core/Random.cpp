@@ -20,15 +20,21 @@ void Random::Seed(std::uint64_t seed) {
     state_ = seed;
 }
 
-std::uint64_t Random::CurrentSeed() { return seed_; }
-std::uint64_t Random::Next() { return Mix(); }
+std::uint64_t Random::CurrentSeed() {
+    return seed_;
+}
+std::uint64_t Random::Next() {
+    return Mix();
+}
 
 float Random::Value() {
     // 24 random bits over [0, 2^24 - 1] so both 0 and 1 can come out.
     return static_cast<float>(Mix() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -38,7 +38,8 @@ std::vector<GameObject*> Scene::Roots() const {
 
 GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
     for (const auto& go : objects_)
-        if (go->name == name && !go->destroyRequested_ && (includeInactive || go->activeInHierarchy_)) return go.get();
+        if (go->name == name && !go->destroyRequested_ && (includeInactive || go->activeInHierarchy_))
+            return go.get();
     return nullptr;
 }
 

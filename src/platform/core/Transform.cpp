@@ -8,15 +8,21 @@ namespace Velmora::Platform {
 
 VELMORA_REGISTER_COMPONENT(Transform)
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 void Transform::SetRotation(Quaternion r) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * r : r).Normalized();
@@ -95,8 +101,10 @@ void Transform::Translate(Vector3 delta, bool worldSpace) {
 
 void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
     Quaternion q = Quaternion::Euler(eulerDegrees);
-    if (worldSpace) SetRotation(q * rotation());
-    else localRotation_ = (localRotation_ * q).Normalized();
+    if (worldSpace)
+        SetRotation(q * rotation());
+    else
+        localRotation_ = (localRotation_ * q).Normalized();
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

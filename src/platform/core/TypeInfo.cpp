@@ -34,7 +34,9 @@ std::map<std::string, const ComponentType*, std::less<>>& Types() {
 }
 } // namespace
 
-void TypeRegistry::Add(const ComponentType& type) { Types()[type.name] = &type; }
+void TypeRegistry::Add(const ComponentType& type) {
+    Types()[type.name] = &type;
+}
 
 const ComponentType* TypeRegistry::Find(std::string_view name) {
     auto it = Types().find(name);

@@ -111,7 +111,9 @@ public:
         std::function<void*(void*)> access;
         if (component_) {
             if constexpr (std::is_base_of_v<Component, C>)
-                access = [member](void* o) -> void* { return &(static_cast<C*>(static_cast<Component*>(o))->*member); };
+                access = [member](void* o) -> void* {
+                    return &(static_cast<C*>(static_cast<Component*>(o))->*member);
+                };
         } else {
             access = [member](void* o) -> void* { return &(static_cast<C*>(o)->*member); };
         }
@@ -125,7 +127,10 @@ private:
 };
 
 template <typename T>
-concept DescribedRecord = requires(TypeBuilder& b) { T::Describe(b); } && !std::is_base_of_v<Component, T>;
+concept DescribedRecord = requires(TypeBuilder& b) {
+    T::Describe(b);
+}
+&&!std::is_base_of_v<Component, T>;
 
 namespace Detail {
 template <typename T> FieldType Basic(FieldKind kind, std::string name) {
@@ -134,27 +139,31 @@ template <typename T> FieldType Basic(FieldKind kind, std::string name) {
     return t;
 }
 template <typename T> struct IsVector : std::false_type {};
-template <typename T> struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <typename T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <typename T> struct IsRef : std::false_type {};
-template <typename T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 Component* FindComponentOn(GameObject& go, bool (*accepts)(const Component*));
 } // namespace Detail
 
 template <typename T> const FieldType& FieldTypeOf() {
     static const FieldType type = [] {
         using namespace Detail;
-        if constexpr (std::is_same_v<T, bool>) return Basic<T>(FieldKind::Bool, "bool");
-        else if constexpr (std::is_same_v<T, int>) return Basic<T>(FieldKind::Int, "int");
-        else if constexpr (std::is_same_v<T, float>) return Basic<T>(FieldKind::Float, "float");
-        else if constexpr (std::is_same_v<T, std::string>) return Basic<T>(FieldKind::String, "string");
-        else if constexpr (std::is_same_v<T, Vector2>) return Basic<T>(FieldKind::Vector2, "Vector2");
-        else if constexpr (std::is_same_v<T, Vector3>) return Basic<T>(FieldKind::Vector3, "Vector3");
-        else if constexpr (std::is_same_v<T, Quaternion>) return Basic<T>(FieldKind::Rotation, "rotation");
-        else if constexpr (std::is_same_v<T, Color>) return Basic<T>(FieldKind::Color, "Color");
+        if constexpr (std::is_same_v<T, bool>)
+            return Basic<T>(FieldKind::Bool, "bool");
+        else if constexpr (std::is_same_v<T, int>)
+            return Basic<T>(FieldKind::Int, "int");
+        else if constexpr (std::is_same_v<T, float>)
+            return Basic<T>(FieldKind::Float, "float");
+        else if constexpr (std::is_same_v<T, std::string>)
+            return Basic<T>(FieldKind::String, "string");
+        else if constexpr (std::is_same_v<T, Vector2>)
+            return Basic<T>(FieldKind::Vector2, "Vector2");
+        else if constexpr (std::is_same_v<T, Vector3>)
+            return Basic<T>(FieldKind::Vector3, "Vector3");
+        else if constexpr (std::is_same_v<T, Quaternion>)
+            return Basic<T>(FieldKind::Rotation, "rotation");
+        else if constexpr (std::is_same_v<T, Color>)
+            return Basic<T>(FieldKind::Color, "Color");
         else if constexpr (std::is_enum_v<T>) {
             const EnumInfo& info = EnumInfoOf<T>();
             FieldType t = Basic<T>(FieldKind::Enum, info.name);
@@ -210,33 +219,36 @@ struct Registrar {
 } // namespace Velmora::Platform
 
 // Inside a component class: gives it a registered type. Describe its designer fields with
-// `static void Describe(Velmora::Platform::TypeBuilder& t) { Base::Describe(t); t.Field("speed", &Foo::speed); }`.
-#define VELMORA_COMPONENT(Class)                                                                                   \
-public:                                                                                                            \
-    static const ::Velmora::Platform::ComponentType& StaticType();                                                 \
-    const ::Velmora::Platform::ComponentType& Type() const override { return StaticType(); }                      \
-                                                                                                                   \
+// `static void Describe(Velmora::Platform::TypeBuilder& t) { Base::Describe(t); t.Field("speed",
+// &Foo::speed); }`.
+#define VELMORA_COMPONENT(Class)                                                                             \
+public:                                                                                                      \
+    static const ::Velmora::Platform::ComponentType& StaticType();                                           \
+    const ::Velmora::Platform::ComponentType& Type() const override {                                        \
+        return StaticType();                                                                                 \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 // In the component's source file, at namespace scope of its namespace.
-#define VELMORA_REGISTER_COMPONENT(Class)                                                                          \
-    const ::Velmora::Platform::ComponentType& Class::StaticType() {                                                \
-        static const ::Velmora::Platform::ComponentType type = [] {                                                \
-            ::Velmora::Platform::ComponentType t;                                                                  \
-            t.name = #Class;                                                                                       \
-            t.create = [] { return std::unique_ptr<::Velmora::Platform::Component>(new Class()); };               \
-            ::Velmora::Platform::TypeBuilder b(t.fields, true);                                                    \
-            Class::Describe(b);                                                                                    \
-            return t;                                                                                              \
-        }();                                                                                                       \
-        return type;                                                                                               \
-    }                                                                                                              \
+#define VELMORA_REGISTER_COMPONENT(Class)                                                                    \
+    const ::Velmora::Platform::ComponentType& Class::StaticType() {                                          \
+        static const ::Velmora::Platform::ComponentType type = [] {                                          \
+            ::Velmora::Platform::ComponentType t;                                                            \
+            t.name = #Class;                                                                                 \
+            t.create = [] { return std::unique_ptr<::Velmora::Platform::Component>(new Class()); };          \
+            ::Velmora::Platform::TypeBuilder b(t.fields, true);                                              \
+            Class::Describe(b);                                                                              \
+            return t;                                                                                        \
+        }();                                                                                                 \
+        return type;                                                                                         \
+    }                                                                                                        \
     static const ::Velmora::Platform::Detail::Registrar velmoraRegistrar##Class{Class::StaticType()};
 
 // Describes an enumeration for designer fields, in a header, at global scope:
 // VELMORA_ENUM(Velmora::Game::GameOverType, {{"Wall", 0}, {"JumpObstacle", 1}})
-#define VELMORA_ENUM(Qualified, Name, ...)                                                                         \
-    template <> inline const ::Velmora::Platform::EnumInfo& ::Velmora::Platform::EnumInfoOf<Qualified>() {         \
-        static const ::Velmora::Platform::EnumInfo info{Name, __VA_ARGS__};                                        \
-        return info;                                                                                               \
+#define VELMORA_ENUM(Qualified, Name, ...)                                                                   \
+    template <> inline const ::Velmora::Platform::EnumInfo& ::Velmora::Platform::EnumInfoOf<Qualified>() {   \
+        static const ::Velmora::Platform::EnumInfo info{Name, __VA_ARGS__};                                  \
+        return info;                                                                                         \
     }

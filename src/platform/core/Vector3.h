@@ -51,15 +51,19 @@ struct Vector3 {
     }
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
     // Critically damped spring towards target; velocity is carried between calls.
-    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
-                              float maxSpeed = INFINITY);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                              float deltaTime, float maxSpeed = INFINITY);
     // Unsigned angle in degrees.
     static float Angle(Vector3 from, Vector3 to);
     static Vector3 Project(Vector3 v, Vector3 onNormal);
     static Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadians, float maxMagnitude);
-    static bool Approximately(Vector3 a, Vector3 b, float eps = 1e-4f) { return (a - b).SqrMagnitude() < eps * eps; }
+    static bool Approximately(Vector3 a, Vector3 b, float eps = 1e-4f) {
+        return (a - b).SqrMagnitude() < eps * eps;
+    }
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 } // namespace Velmora::Platform

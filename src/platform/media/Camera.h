@@ -20,7 +20,9 @@ public:
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip);
-        t.Field("farClip", &Camera::farClip).Field("background", &Camera::background).Field("depth", &Camera::depth);
+        t.Field("farClip", &Camera::farClip)
+            .Field("background", &Camera::background)
+            .Field("depth", &Camera::depth);
     }
 
     static Camera* main();
@@ -40,7 +42,9 @@ public:
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
-        t.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+        t.Field("color", &Light::color)
+            .Field("intensity", &Light::intensity)
+            .Field("ambient", &Light::ambient);
         t.Field("fog", &Light::fog).Field("fogColor", &Light::fogColor).Field("fogStart", &Light::fogStart);
         t.Field("fogEnd", &Light::fogEnd);
     }

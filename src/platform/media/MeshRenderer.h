@@ -24,7 +24,9 @@ public:
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
-        t.Field("shape", &MeshRenderer::shape).Field("size", &MeshRenderer::size).Field("offset", &MeshRenderer::offset);
+        t.Field("shape", &MeshRenderer::shape)
+            .Field("size", &MeshRenderer::size)
+            .Field("offset", &MeshRenderer::offset);
         t.Field("color", &MeshRenderer::color).Field("material", &MeshRenderer::material);
     }
 

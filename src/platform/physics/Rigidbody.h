@@ -36,7 +36,9 @@ public:
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
-        t.Field("mass", &Rigidbody::mass).Field("drag", &Rigidbody::drag).Field("angularDrag", &Rigidbody::angularDrag);
+        t.Field("mass", &Rigidbody::mass)
+            .Field("drag", &Rigidbody::drag)
+            .Field("angularDrag", &Rigidbody::angularDrag);
         t.Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
         t.Field("constraints", &Rigidbody::constraints);
     }

@@ -83,7 +83,8 @@ TEST_F(ObjectModel, LifecycleRunsInOrderAndStartOnce) {
     engine.Step(0.02f);
     engine.Step(0.02f);
     // label is set after AddComponent, so creation hooks log with the default label
-    std::vector<std::string> expected = {"r:create", "r:enable", "a:start", "a:update", "a:late", "a:update", "a:late"};
+    std::vector<std::string> expected = {"r:create", "r:enable", "a:start", "a:update",
+                                         "a:late",   "a:update", "a:late"};
     EXPECT_EQ(log, expected);
 }
 

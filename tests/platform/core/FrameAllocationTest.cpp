@@ -1,0 +1,38 @@
+#include "bench/CoreScene.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// Counts every heap allocation of this test program.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+TEST(FrameAllocation, AWarmedUpFrameAllocatesNothing) {
+    Velmora::Platform::Engine engine;
+    Velmora::Bench::BuildCoreScene();
+    for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60);
+    long before = allocations.load();
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(engine.RoutineCount(), 100u);
+}
+
+} // namespace
