@@ -1,3 +1,4 @@
+#include "app/WindowRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -9,6 +10,7 @@
 #include <string_view>
 
 using namespace Velmora::Platform;
+namespace App = Velmora::App;
 
 namespace {
 
@@ -17,6 +19,9 @@ void PrintHelp() {
                 "  --headless        run without a window, at a fixed step\n"
                 "  --frames N        stop after N frames\n"
                 "  --seed S          seed of the random source (default: from the clock)\n"
+                "  --screenshot FILE save a PNG of the last frame (with --frames N)\n"
+                "  --width W, --height H   window size (default 1280x720)\n"
+                "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles)\n"
                 "  --help            this text\n"
                 "  --version         the version\n");
 }
@@ -31,8 +36,10 @@ bool ParseInt(std::string_view text, long long& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    long long frames = 600;
+    long long frames = -1;
     long long seed = -1;
+    bool headless = false;
+    App::WindowRunOptions window;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](long long& out) {
@@ -49,6 +56,23 @@ int main(int argc, char** argv) {
             std::printf("velmora %s\n", VELMORA_VERSION);
             return 0;
         } else if (a == "--headless") {
+            headless = true;
+        } else if (a == "--screenshot") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: --screenshot needs a file name\n");
+                return 2;
+            }
+            window.screenshot = argv[++i];
+        } else if (a == "--width" || a == "--height") {
+            long long v = 0;
+            value(v);
+            if (v < 64 || v > 8192) {
+                std::fprintf(stderr, "velmora: %s must be between 64 and 8192\n", argv[i - 1]);
+                return 2;
+            }
+            (a == "--width" ? window.width : window.height) = static_cast<int>(v);
+        } else if (a == "--fullscreen") {
+            window.fullscreen = true;
         } else if (a == "--frames") {
             value(frames);
         } else if (a == "--seed") {
@@ -63,6 +87,12 @@ int main(int argc, char** argv) {
     std::printf("seed %lld\n", seed);
 
     Engine engine;
+    if (!headless) {
+        if (!window.screenshot.empty() && frames <= 0) frames = 1;
+        window.frames = frames > 0 ? frames : 0;
+        return App::RunWindow(engine, window);
+    }
+    if (frames < 0) frames = 600;
     const float step = 1.0f / 60.0f;
     auto start = std::chrono::steady_clock::now();
     for (long long f = 0; f < frames; ++f) engine.Step(step);

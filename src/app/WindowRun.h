@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace Velmora::Platform {
+class Engine;
+}
+
+namespace Velmora::App {
+
+struct WindowRunOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Stop after this many frames (0: run until the window is closed). Runs with a frame count use a
+    // fixed step and no frame cap, so a screenshot after N frames is the same on every machine.
+    long long frames = 0;
+    // Saved as PNG after the last frame.
+    std::string screenshot;
+};
+
+// Plays in a window (or an off-screen context when there is no display) until it is closed or the
+// frame count is reached. Returns the process exit code.
+int RunWindow(Platform::Engine& engine, const WindowRunOptions& options);
+
+} // namespace Velmora::App

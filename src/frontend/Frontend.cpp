@@ -1,0 +1,134 @@
+#include "frontend/Frontend.h"
+
+#include "frontend/Screenshot.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/media/Camera.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+
+namespace Velmora::Frontend {
+
+using namespace Platform;
+
+std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& options, std::string* error) {
+    auto window = Window::Open(options, error);
+    if (!window) return nullptr;
+    std::unique_ptr<Frontend> f(new Frontend(engine, std::move(window)));
+    if (!f->scene_.Init()) {
+        if (error) *error = "the scene shaders do not compile";
+        return nullptr;
+    }
+    engine.AddSystem(f.get());
+    return f;
+}
+
+Frontend::Frontend(Engine& engine, std::unique_ptr<Window> window)
+    : engine_(engine), window_(std::move(window)) {}
+
+Frontend::~Frontend() {
+    engine_.RemoveSystem(this);
+}
+
+bool Frontend::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    return !quit_;
+}
+
+void Frontend::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID == window_->windowId()) HandleWindowEvent(e);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        SetPaused(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        SetPaused(false);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 ||
+            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
+            window_->SetFullscreen(!window_->fullscreen());
+        break;
+    default:
+        break;
+    }
+}
+
+void Frontend::SetPaused(bool paused) {
+    if (paused == pausedByUs_) return;
+    pausedByUs_ = paused;
+    engine_.PostApplicationPause(paused);
+}
+
+void Frontend::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        engine_.PostApplicationFocus(false);
+        // A game that may not run in the background stops with its focus, as on a phone.
+        if (!engine_.runInBackground) SetPaused(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        engine_.PostApplicationFocus(true);
+        if (!minimised_) SetPaused(false);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        SetPaused(true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (minimised_) {
+            minimised_ = false;
+            SetPaused(false);
+        }
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        quit_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void Frontend::OnPresent() {
+    auto start = std::chrono::steady_clock::now();
+    int w = window_->width(), h = window_->height();
+    glViewport(0, 0, w, h);
+    Camera* camera = Camera::main();
+    if (camera)
+        scene_.Render(engine_.ActiveScene(),
+                      ViewParams::FromCamera(*camera, h > 0 ? float(w) / float(h) : 1));
+    else
+        SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
+    if (captureRequested_) {
+        captureRequested_ = false;
+        capture_ = Screenshot::Read(w, h);
+    }
+    if (swapBuffers) window_->Swap();
+    lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Frontend::Finish() {
+    glFinish();
+}
+
+void Frontend::NoteFrameTime(double ms) {
+    // Smoothed so the overlay's numbers can be read.
+    const double k = times_.frame == 0 ? 1.0 : 0.1;
+    times_.frame += (ms - times_.frame) * k;
+    times_.draw += (lastDrawMs_ - times_.draw) * k;
+    times_.logic += (std::max(0.0, ms - lastDrawMs_) - times_.logic) * k;
+    times_.fps = times_.frame > 0 ? 1000.0 / times_.frame : 0;
+}
+
+} // namespace Velmora::Frontend

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "frontend/PixelImage.h"
+#include "frontend/SceneRenderer.h"
+#include "frontend/Window.h"
+#include "platform/core/EngineSystem.h"
+
+#include <memory>
+#include <string>
+
+union SDL_Event;
+
+namespace Velmora::Platform {
+class Engine;
+}
+
+namespace Velmora::Frontend {
+
+// Frame timings the developer overlay shows, in milliseconds, smoothed over recent frames.
+struct FrameTimes {
+    double frame = 0;
+    double logic = 0;
+    double draw = 0;
+    double fps = 0;
+};
+
+// The window front end: presents the engine's active scene each frame (from OnPresent) and turns
+// device and window events into the platform's input and application notifications.
+class Frontend : public Platform::EngineSystem {
+public:
+    // Null when no GL context can be made at all (the reason is logged and put in `error`).
+    static std::unique_ptr<Frontend> Create(Platform::Engine& engine, const WindowOptions& options,
+                                            std::string* error = nullptr);
+    ~Frontend() override;
+    Frontend(const Frontend&) = delete;
+    Frontend& operator=(const Frontend&) = delete;
+
+    // Reads every pending device and window event. False once the user has asked to quit.
+    bool PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    bool quitRequested() const { return quit_; }
+
+    void OnPresent() override;
+
+    // The next presented frame is read back before the swap; take it with TakeCapture.
+    void RequestCapture() { captureRequested_ = true; }
+    PixelImage TakeCapture() { return std::move(capture_); }
+
+    // Whole-frame duration as the caller measured it; the drawing part is measured here.
+    void NoteFrameTime(double milliseconds);
+    const FrameTimes& frameTimes() const { return times_; }
+    const SceneRenderStats& sceneStats() const { return scene_.stats(); }
+
+    // Waits until the GPU has finished every frame so far (benchmarks time whole frames with it).
+    void Finish();
+
+    Window& window() { return *window_; }
+    Platform::Engine& engine() { return engine_; }
+    // When false nothing is swapped to the screen (benchmarks and tests read frames back instead).
+    bool swapBuffers = true;
+
+private:
+    Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
+    void HandleWindowEvent(const SDL_Event& event);
+    void SetPaused(bool paused);
+
+    Platform::Engine& engine_;
+    std::unique_ptr<Window> window_;
+    SceneRenderer scene_;
+    FrameTimes times_;
+    double lastDrawMs_ = 0;
+    PixelImage capture_;
+    bool captureRequested_ = false;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool pausedByUs_ = false;
+};
+
+} // namespace Velmora::Frontend

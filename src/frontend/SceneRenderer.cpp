@@ -1,0 +1,313 @@
+#include "frontend/SceneRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/media/Camera.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace Velmora::Frontend {
+
+using namespace Platform;
+
+namespace {
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
+    // The model is rotation times scale, so dividing by the squared axis lengths gives the normal matrix.
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = w;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform int uMaterial;
+out vec4 oColor;
+void main() {
+    vec3 base = vColor.rgb;
+    vec3 c = base;
+    if (uMaterial != 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        // Sky light from above, less from below, so faces in shade still show their shape.
+        float hemi = 0.75 + 0.25 * n.y;
+        c = base * (uAmbient * hemi + uLightColor * diffuse);
+        if (uMaterial == 2) {
+            vec3 v = normalize(uEye - vWorld);
+            vec3 h = normalize(v - uLightDir);
+            c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
+        }
+    }
+    if (uFog.z > 0.5) {
+        float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+        c = mix(c, uFogColor, f);
+    }
+    oColor = vec4(c, vColor.a);
+}
+)";
+
+struct Plane {
+    float a, b, c, d;
+};
+
+// The six frustum planes of a view-projection matrix, normals pointing inwards.
+void FrustumPlanes(const Matrix4& vp, Plane out[6]) {
+    auto row = [&](int r, int k) { return vp.at(r, k); };
+    for (int i = 0; i < 3; ++i)
+        for (int s = 0; s < 2; ++s) {
+            float sign = s == 0 ? 1.0f : -1.0f;
+            Plane& p = out[i * 2 + s];
+            p.a = row(3, 0) + sign * row(i, 0);
+            p.b = row(3, 1) + sign * row(i, 1);
+            p.c = row(3, 2) + sign * row(i, 2);
+            p.d = row(3, 3) + sign * row(i, 3);
+            float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+            if (len > 0) p.a /= len, p.b /= len, p.c /= len, p.d /= len;
+        }
+}
+
+} // namespace
+
+ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeShift, Quaternion turn) {
+    const Transform& t = camera.transform();
+    Quaternion rotation = t.rotation() * turn;
+    Vector3 eye = t.position() + rotation * Vector3{eyeShift, 0, 0};
+    ViewParams v;
+    v.eye = eye;
+    v.view = Matrix4::View(eye, rotation);
+    float nearClip = std::max(0.01f, camera.nearClip);
+    float farClip = std::max(nearClip + 0.1f, camera.farClip);
+    v.projection =
+        Matrix4::Perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
+    v.background = camera.background;
+    v.farClip = farClip;
+    return v;
+}
+
+SceneRenderer::Material SceneRenderer::MaterialFor(const std::string& name) {
+    if (name == "emissive" || name == "unlit" || name == "light" || name == "sky") return Material::Unlit;
+    if (name == "glass" || name == "metal" || name == "paint" || name == "car" || name == "water")
+        return Material::Shiny;
+    return Material::Lit;
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+}
+
+bool SceneRenderer::Init() {
+    if (!program_.Build("scene", kVertex, kFragment)) return false;
+    uViewProj_ = program_.Uniform("uViewProj");
+    uLightDir_ = program_.Uniform("uLightDir");
+    uLightColor_ = program_.Uniform("uLightColor");
+    uAmbient_ = program_.Uniform("uAmbient");
+    uEye_ = program_.Uniform("uEye");
+    uFogColor_ = program_.Uniform("uFogColor");
+    uFog_ = program_.Uniform("uFog");
+    uMaterial_ = program_.Uniform("uMaterial");
+    glGenBuffers(1, &instanceBuffer_);
+    meshes_.SetInstanceBuffer(instanceBuffer_);
+    return true;
+}
+
+void SceneRenderer::Clear(Color color) {
+    glClearColor(color.r, color.g, color.b, 1);
+    glClearDepthf(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+SceneRenderer::Batch& SceneRenderer::BatchFor(const GpuMesh* mesh, Material material, bool transparent) {
+    for (Batch& b : batches_)
+        if (b.mesh == mesh && b.material == material && b.transparent == transparent) return b;
+    Batch& b = batches_.emplace_back();
+    b.mesh = mesh;
+    b.material = material;
+    b.transparent = transparent;
+    return b;
+}
+
+void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
+    for (Batch& b : batches_) {
+        b.instances.clear();
+        b.depth.clear();
+    }
+    lighting_ = Lighting{};
+    bool haveLight = false;
+    Plane planes[6];
+    FrustumPlanes(view.projection * view.view, planes);
+    const ComponentType& meshType = MeshRenderer::StaticType();
+    const ComponentType& lightType = Light::StaticType();
+    Vector3 forward = Vector3{view.view.at(2, 0), view.view.at(2, 1), view.view.at(2, 2)};
+
+    for (const auto& go : scene.objects()) {
+        if (!go->activeInHierarchy()) continue;
+        for (const auto& comp : go->components()) {
+            const ComponentType& type = comp->Type();
+            if (&type == &lightType) {
+                auto* light = static_cast<const Light*>(comp.get());
+                if (haveLight || !light->enabled()) continue;
+                haveLight = true;
+                lighting_.direction = light->transform().forward().Normalized();
+                float k = std::max(0.0f, light->intensity);
+                lighting_.color = {light->color.r * k, light->color.g * k, light->color.b * k, 1};
+                lighting_.ambient = light->ambient;
+                lighting_.fog = light->fog;
+                lighting_.fogColor = light->fogColor;
+                lighting_.fogStart = light->fogStart;
+                lighting_.fogEnd = light->fogEnd;
+                continue;
+            }
+            if (&type != &meshType) continue;
+            auto* mr = static_cast<const MeshRenderer*>(comp.get());
+            if (!mr->enabled() || mr->color.a <= 0.001f) continue;
+            const Transform& t = go->transform();
+            Quaternion r = t.rotation();
+            Vector3 ls = t.lossyScale();
+            Vector3 scale = Vector3::Scale(ls, mr->size);
+            Vector3 centre = t.position() + r * Vector3::Scale(ls, mr->offset);
+            float radius = 0.5f * scale.Magnitude();
+            bool visible = true;
+            for (const Plane& p : planes)
+                if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) {
+                    visible = false;
+                    break;
+                }
+            if (!visible) {
+                ++stats_.culled;
+                continue;
+            }
+            float ratio = mr->shape == PrimitiveShape::Capsule ? MeshLibrary::CapsuleRatio(scale) : 0;
+            bool transparent = mr->color.a < 0.999f;
+            Batch& batch = BatchFor(&meshes_.Get(mr->shape, ratio), MaterialFor(mr->material), transparent);
+            Vector3 x = r * Vector3{scale.x, 0, 0}, y = r * Vector3{0, scale.y, 0},
+                    z = r * Vector3{0, 0, scale.z};
+            Instance& in = batch.instances.emplace_back();
+            in.row[0][0] = x.x, in.row[0][1] = y.x, in.row[0][2] = z.x, in.row[0][3] = centre.x;
+            in.row[1][0] = x.y, in.row[1][1] = y.y, in.row[1][2] = z.y, in.row[1][3] = centre.y;
+            in.row[2][0] = x.z, in.row[2][1] = y.z, in.row[2][2] = z.z, in.row[2][3] = centre.z;
+            in.color[0] = mr->color.r, in.color[1] = mr->color.g, in.color[2] = mr->color.b,
+            in.color[3] = mr->color.a;
+            if (transparent) batch.depth.push_back(Vector3::Dot(centre - view.eye, forward));
+        }
+    }
+}
+
+void SceneRenderer::Render(const Scene& scene, const ViewParams& view) {
+    stats_ = {};
+    Clear(view.background);
+    Collect(scene, view);
+    Draw(view);
+}
+
+void SceneRenderer::Draw(const ViewParams& view) {
+    // Opaque batches first, then see-through ones far to near with depth writes off.
+    std::size_t total = 0;
+    for (Batch& b : batches_) {
+        if (b.transparent && b.instances.size() > 1) {
+            order_.resize(b.instances.size());
+            std::iota(order_.begin(), order_.end(), std::size_t{0});
+            std::sort(order_.begin(), order_.end(),
+                      [&](std::size_t i, std::size_t j) { return b.depth[i] > b.depth[j]; });
+            upload_.clear();
+            for (std::size_t i : order_) upload_.push_back(b.instances[i]);
+            b.instances.swap(upload_);
+        }
+        total += b.instances.size();
+    }
+    stats_.instances = static_cast<int>(total);
+    if (total == 0) return;
+    upload_.clear();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Batch& b : batches_)
+            if (b.transparent == (pass == 1))
+                upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    std::size_t bytes = upload_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+    program_.Use();
+    Matrix4 vp = view.projection * view.view;
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
+    Vector3 d = lighting_.direction.SqrMagnitude() > 0 ? lighting_.direction.Normalized() : Vector3{0, -1, 0};
+    glUniform3f(uLightDir_, d.x, d.y, d.z);
+    glUniform3f(uLightColor_, lighting_.color.r, lighting_.color.g, lighting_.color.b);
+    glUniform3f(uAmbient_, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
+    glUniform3f(uEye_, view.eye.x, view.eye.y, view.eye.z);
+    glUniform3f(uFogColor_, lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b);
+    glUniform3f(uFog_, lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    std::size_t offset = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        for (const Batch& b : batches_) {
+            if (b.transparent != (pass == 1) || b.instances.empty()) continue;
+            if (b.mesh->twoSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            glUniform1i(uMaterial_, static_cast<int>(b.material));
+            glBindVertexArray(b.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            for (GLuint a = 0; a < 4; ++a)
+                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<void*>(offset * sizeof(Instance) + a * 16));
+            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            offset += b.instances.size();
+            ++stats_.drawCalls;
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+} // namespace Velmora::Frontend

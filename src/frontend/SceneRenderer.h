@@ -1,0 +1,92 @@
+#pragma once
+
+#include "frontend/GlProgram.h"
+#include "frontend/Matrix4.h"
+#include "frontend/MeshLibrary.h"
+#include "platform/core/Color.h"
+
+#include <vector>
+
+namespace Velmora::Platform {
+class Camera;
+class Scene;
+} // namespace Velmora::Platform
+
+namespace Velmora::Frontend {
+
+// Where the scene is seen from: built from a camera, or from one eye of it for the stereo view.
+struct ViewParams {
+    Matrix4 view;
+    Matrix4 projection;
+    Platform::Vector3 eye;
+    Platform::Color background{0.5f, 0.7f, 0.9f, 1};
+    float farClip = 1000;
+
+    // `eyeShift` moves the eye along the camera's right (metres); `turn` turns the view after the pose.
+    static ViewParams FromCamera(const Platform::Camera& camera, float aspect, float eyeShift = 0,
+                                 Platform::Quaternion turn = Platform::Quaternion::Identity());
+};
+
+struct SceneRenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int culled = 0;
+};
+
+// Draws every active, enabled mesh renderer of a scene with one directional light and linear fog.
+// Renderers of the same primitive and material are drawn as one instanced call: on a software
+// rasteriser the number of draw calls, not triangles, sets the frame time.
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init();
+    // Into the current framebuffer's viewport, which the caller has set; clears it first.
+    void Render(const Platform::Scene& scene, const ViewParams& view);
+    // Clears to a colour only, for frames without a camera.
+    static void Clear(Platform::Color color);
+    const SceneRenderStats& stats() const { return stats_; }
+
+    enum class Material { Lit, Unlit, Shiny };
+    static Material MaterialFor(const std::string& name);
+
+private:
+    struct Instance {
+        float row[3][4];
+        float color[4];
+    };
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        Material material = Material::Lit;
+        bool transparent = false;
+        std::vector<Instance> instances;
+        std::vector<float> depth; // for back-to-front order of transparent batches
+    };
+    Batch& BatchFor(const GpuMesh* mesh, Material material, bool transparent);
+    void Collect(const Platform::Scene& scene, const ViewParams& view);
+    void Draw(const ViewParams& view);
+
+    GlProgram program_;
+    MeshLibrary meshes_;
+    unsigned instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;
+    std::vector<Batch> batches_;
+    std::vector<Instance> upload_;
+    std::vector<std::size_t> order_;
+    SceneRenderStats stats_;
+    struct Lighting {
+        Platform::Vector3 direction{0.35f, -0.8f, 0.45f};
+        Platform::Color color{1, 0.96f, 0.9f, 1};
+        Platform::Color ambient{0.35f, 0.38f, 0.45f, 1};
+        bool fog = false;
+        Platform::Color fogColor;
+        float fogStart = 150, fogEnd = 600;
+    } lighting_;
+    int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1,
+        uFog_ = -1, uMaterial_ = -1;
+};
+
+} // namespace Velmora::Frontend

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "frontend/Frontend.h"
+#include "frontend/PixelImage.h"
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Velmora::Frontend::Testing {
+
+// An engine with an off-screen front end. Tests skip (saying why) only when no GL context can be made.
+class FrontendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions o;
+        o.width = 320;
+        o.height = 180;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        frontend = Frontend::Create(engine, o, &error);
+        if (!frontend) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
+        frontend->swapBuffers = false;
+    }
+
+    // Runs one frame and reads it back.
+    PixelImage Frame(float dt = 1.0f / 60.0f) {
+        frontend->RequestCapture();
+        frontend->PumpEvents();
+        engine.Step(dt);
+        return frontend->TakeCapture();
+    }
+
+    Platform::Engine engine;
+    std::unique_ptr<Frontend> frontend;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+inline Rgb PixelAt(const PixelImage& image, int x, int y) {
+    const auto* p = image.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+inline bool Near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+inline Rgb ToRgb(float r, float g, float b) {
+    return {static_cast<int>(r * 255 + 0.5f), static_cast<int>(g * 255 + 0.5f),
+            static_cast<int>(b * 255 + 0.5f)};
+}
+
+} // namespace Velmora::Frontend::Testing
