@@ -1,5 +1,6 @@
 #include "app/WindowRun.h"
 
+#include "frontend/DevOverlay.h"
 #include "frontend/Frontend.h"
 #include "frontend/Screenshot.h"
 #include "frontend/ShowcaseScene.h"
@@ -32,6 +33,7 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
         return 1;
     }
     if (engine.ActiveScene().objects().empty()) Frontend::ShowcaseScene::Build(engine);
+    frontend->overlay().SetVisible(options.overlay);
 
     const bool fixed = options.frames > 0;
     auto last = Clock::now();

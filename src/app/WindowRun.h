@@ -17,6 +17,8 @@ struct WindowRunOptions {
     long long frames = 0;
     // Saved as PNG after the last frame.
     std::string screenshot;
+    // Start with the developer overlay shown.
+    bool overlay = false;
 };
 
 // Plays in a window (or an off-screen context when there is no display) until it is closed or the

@@ -1,7 +1,10 @@
 #include "frontend/Frontend.h"
 
+#include "frontend/DevOverlay.h"
+#include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/media/Camera.h"
 
@@ -9,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace Velmora::Frontend {
 
@@ -18,10 +22,16 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     auto window = Window::Open(options, error);
     if (!window) return nullptr;
     std::unique_ptr<Frontend> f(new Frontend(engine, std::move(window)));
-    if (!f->scene_.Init()) {
-        if (error) *error = "the scene shaders do not compile";
+    if (!f->scene_.Init() || !f->ui_.Init()) {
+        if (error) *error = "the shaders do not compile";
         return nullptr;
     }
+    // Without a font the game still plays; labels are then missing and the log says why.
+    const char* data = std::getenv("VELMORA_DATA");
+    f->text_.Init(data ? data : "data");
+    f->overlay_ = std::make_unique<DevOverlay>();
+    if (!f->overlay_->Init(f->window_->sdl(), f->window_->glContext()))
+        Log::Warning("developer overlay: Dear ImGui could not start on this GL context");
     engine.AddSystem(f.get());
     return f;
 }
@@ -40,6 +50,11 @@ bool Frontend::PumpEvents() {
 }
 
 void Frontend::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION) {
+        mouseX_ = static_cast<float>(e.motion.x);
+        mouseY_ = static_cast<float>(e.motion.y);
+    }
+    if (overlay_ && overlay_->HandleEvent(e)) return;
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
@@ -110,6 +125,18 @@ void Frontend::OnPresent() {
                       ViewParams::FromCamera(*camera, h > 0 ? float(w) / float(h) : 1));
     else
         SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
+    if (overlay_ && overlay_->visible()) {
+        GameObject* hovered = nullptr;
+        if (camera && mouseX_ >= 0) {
+            // Mouse positions are in window points; the drawable can be larger on high-DPI screens.
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+            hovered =
+                ScenePicker::Pick(engine_.ActiveScene(), *camera, mouseX_, mouseY_, float(ww), float(wh));
+        }
+        overlay_->Draw(times_, scene_.stats(), hovered);
+    }
+    text_.EndFrame();
     if (captureRequested_) {
         captureRequested_ = false;
         capture_ = Screenshot::Read(w, h);

@@ -2,6 +2,8 @@
 
 #include "frontend/PixelImage.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/TextRenderer.h"
+#include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
 
@@ -15,6 +17,8 @@ class Engine;
 }
 
 namespace Velmora::Frontend {
+
+class DevOverlay;
 
 // Frame timings the developer overlay shows, in milliseconds, smoothed over recent frames.
 struct FrameTimes {
@@ -55,6 +59,12 @@ public:
     void Finish();
 
     Window& window() { return *window_; }
+    TextRenderer& text() { return text_; }
+    UiRenderer& ui() { return ui_; }
+    DevOverlay& overlay() { return *overlay_; }
+    // Window pixels, origin top left.
+    float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
     Platform::Engine& engine() { return engine_; }
     // When false nothing is swapped to the screen (benchmarks and tests read frames back instead).
     bool swapBuffers = true;
@@ -67,6 +77,10 @@ private:
     Platform::Engine& engine_;
     std::unique_ptr<Window> window_;
     SceneRenderer scene_;
+    TextRenderer text_;
+    UiRenderer ui_;
+    std::unique_ptr<DevOverlay> overlay_;
+    float mouseX_ = -1, mouseY_ = -1;
     FrameTimes times_;
     double lastDrawMs_ = 0;
     PixelImage capture_;

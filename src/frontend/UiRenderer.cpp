@@ -1,0 +1,161 @@
+#include "frontend/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Velmora::Frontend {
+
+namespace {
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aLocal; // offset from the quad's centre, half size
+layout(location = 4) in vec3 aShape; // corner radius, fill amount, fill mode
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLocal;
+out vec3 vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = uProjection * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLocal;
+in vec3 vShape;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    vec2 half_ = vLocal.zw;
+    float radius = vShape.x;
+    if (radius > 0.0) {
+        vec2 q = abs(vLocal.xy) - half_ + radius;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    int mode = int(vShape.z + 0.5);
+    if (mode != 0) {
+        vec2 n = vLocal.xy / max(half_, vec2(0.001)) * 0.5 + 0.5; // 0..1 across, y down
+        float at = mode == 1 ? n.x : (mode == 2 ? 1.0 - n.y : fract(atan(vLocal.x, -vLocal.y) / 6.2831853 + 1.0));
+        if (at > vShape.y) discard;
+    }
+    oColor = c;
+}
+)";
+
+} // namespace
+
+UiRenderer::~UiRenderer() {
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+bool UiRenderer::Init() {
+    if (!program_.Build("ui", kVertex, kFragment)) return false;
+    uProjection_ = program_.Uniform("uProjection");
+    uTexture_ = program_.Uniform("uTexture");
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, lx)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, radius)));
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void UiRenderer::Begin(int width, int height) {
+    width_ = width;
+    height_ = height;
+    vertices_.clear();
+    commands_.clear();
+    drawCalls_ = 0;
+    quads_ = 0;
+}
+
+void UiRenderer::Draw(const UiQuad& q) {
+    if (q.w <= 0 || q.h <= 0 || q.color.a <= 0.001f) return;
+    if (q.fillMode != FillMode::None && q.fill <= 0) return;
+    unsigned tex = q.texture ? q.texture : white_;
+    if (commands_.empty() || commands_.back().texture != tex)
+        commands_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    float hw = q.w * 0.5f, hh = q.h * 0.5f;
+    float radius = std::min(q.radius, std::min(hw, hh));
+    auto vertex = [&](float sx, float sy) {
+        Vertex v;
+        v.x = q.x + hw + sx * hw;
+        v.y = q.y + hh + sy * hh;
+        v.u = sx < 0 ? q.u0 : q.u1;
+        v.v = sy < 0 ? q.v0 : q.v1;
+        v.r = byte(q.color.r), v.g = byte(q.color.g), v.b = byte(q.color.b), v.a = byte(q.color.a);
+        v.lx = sx * hw, v.ly = sy * hh, v.hw = hw, v.hh = hh;
+        v.radius = radius;
+        v.fill = std::clamp(q.fill, 0.0f, 1.0f);
+        v.mode = static_cast<float>(q.fillMode);
+        vertices_.push_back(v);
+    };
+    vertex(-1, -1), vertex(1, -1), vertex(1, 1);
+    vertex(-1, -1), vertex(1, 1), vertex(-1, 1);
+    commands_.back().count += 6;
+    ++quads_;
+}
+
+void UiRenderer::End() {
+    if (vertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    program_.Use();
+    Matrix4 p = Matrix4::Ortho(0, static_cast<float>(width_), static_cast<float>(height_), 0);
+    glUniformMatrix4fv(uProjection_, 1, GL_FALSE, p.m);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    for (const Command& c : commands_) {
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glDrawArrays(GL_TRIANGLES, c.first, c.count);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+} // namespace Velmora::Frontend
