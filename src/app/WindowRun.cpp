@@ -34,6 +34,7 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
     }
     if (engine.ActiveScene().objects().empty()) Frontend::ShowcaseScene::Build(engine);
     frontend->overlay().SetVisible(options.overlay);
+    frontend->SetStereo(options.stereo);
 
     const bool fixed = options.frames > 0;
     auto last = Clock::now();

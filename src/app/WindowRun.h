@@ -19,6 +19,8 @@ struct WindowRunOptions {
     std::string screenshot;
     // Start with the developer overlay shown.
     bool overlay = false;
+    // The side-by-side headset view from the start.
+    bool stereo = false;
 };
 
 // Plays in a window (or an off-screen context when there is no display) until it is closed or the

@@ -22,6 +22,7 @@ void PrintHelp() {
                 "  --screenshot FILE save a PNG of the last frame (with --frames N)\n"
                 "  --width W, --height H   window size (default 1280x720)\n"
                 "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles)\n"
+                "  --stereo          the headset view: two eyes side by side (Home recentres)\n"
                 "  --overlay         start with the developer overlay (F1 or ` toggles)\n"
                 "  --help            this text\n"
                 "  --version         the version\n");
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (a == "--width" ? window.width : window.height) = static_cast<int>(v);
+        } else if (a == "--stereo") {
+            window.stereo = true;
         } else if (a == "--overlay") {
             window.overlay = true;
         } else if (a == "--fullscreen") {

@@ -3,6 +3,7 @@
 #include "frontend/DevOverlay.h"
 #include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
+#include "frontend/StereoView.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,7 +23,8 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     auto window = Window::Open(options, error);
     if (!window) return nullptr;
     std::unique_ptr<Frontend> f(new Frontend(engine, std::move(window)));
-    if (!f->scene_.Init() || !f->ui_.Init()) {
+    f->stereo_ = std::make_unique<StereoView>();
+    if (!f->scene_.Init() || !f->ui_.Init() || !f->stereo_->Init()) {
         if (error) *error = "the shaders do not compile";
         return nullptr;
     }
@@ -41,6 +43,13 @@ Frontend::Frontend(Engine& engine, std::unique_ptr<Window> window)
 
 Frontend::~Frontend() {
     engine_.RemoveSystem(this);
+    // GL objects go while the context is still there.
+    overlay_.reset();
+    stereo_.reset();
+}
+
+bool Frontend::stereoActive() const {
+    return stereoWanted_;
 }
 
 bool Frontend::PumpEvents() {
@@ -68,8 +77,17 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
         SetPaused(false);
         break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_RIGHT) headDrag_ = e.type == SDL_MOUSEBUTTONDOWN;
+        break;
+    case SDL_MOUSEMOTION:
+        // On desktop the head is turned by dragging with the right button.
+        if (headDrag_ && stereoActive()) stereo_->Turn(e.motion.xrel * 0.25f, e.motion.yrel * 0.25f);
+        break;
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_HOME && stereoActive()) stereo_->Recentre();
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
             window_->SetFullscreen(!window_->fullscreen());
@@ -118,13 +136,19 @@ void Frontend::HandleWindowEvent(const SDL_Event& e) {
 void Frontend::OnPresent() {
     auto start = std::chrono::steady_clock::now();
     int w = window_->width(), h = window_->height();
-    glViewport(0, 0, w, h);
     Camera* camera = Camera::main();
-    if (camera)
-        scene_.Render(engine_.ActiveScene(),
-                      ViewParams::FromCamera(*camera, h > 0 ? float(w) / float(h) : 1));
-    else
-        SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
+    if (stereoActive()) {
+        stereo_->BeginFrame(w, h);
+        for (int eye = 0; eye < 2; ++eye) {
+            stereo_->EyeViewport(eye);
+            DrawView(camera, w / 2, h, (eye == 0 ? -0.5f : 0.5f) * stereo_->eyeSeparation);
+        }
+        stereo_->Present();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        DrawView(camera, w, h, 0);
+    }
     if (overlay_ && overlay_->visible()) {
         GameObject* hovered = nullptr;
         if (camera && mouseX_ >= 0) {
@@ -147,6 +171,16 @@ void Frontend::OnPresent() {
 
 void Frontend::Finish() {
     glFinish();
+}
+
+void Frontend::DrawView(const Camera* camera, int width, int height, float eyeShift) {
+    if (!camera) {
+        SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
+        return;
+    }
+    float aspect = height > 0 ? float(width) / float(height) : 1;
+    Quaternion turn = stereoActive() ? stereo_->headTurn() : Quaternion::Identity();
+    scene_.Render(engine_.ActiveScene(), ViewParams::FromCamera(*camera, aspect, eyeShift, turn));
 }
 
 void Frontend::NoteFrameTime(double ms) {

@@ -13,12 +13,14 @@
 union SDL_Event;
 
 namespace Velmora::Platform {
+class Camera;
 class Engine;
-}
+} // namespace Velmora::Platform
 
 namespace Velmora::Frontend {
 
 class DevOverlay;
+class StereoView;
 
 // Frame timings the developer overlay shows, in milliseconds, smoothed over recent frames.
 struct FrameTimes {
@@ -58,6 +60,11 @@ public:
     // Waits until the GPU has finished every frame so far (benchmarks time whole frames with it).
     void Finish();
 
+    // The side-by-side headset view. On when asked here or when the VR layer's stereo output is on.
+    void SetStereo(bool on) { stereoWanted_ = on; }
+    bool stereoActive() const;
+    StereoView& stereo() { return *stereo_; }
+
     Window& window() { return *window_; }
     TextRenderer& text() { return text_; }
     UiRenderer& ui() { return ui_; }
@@ -73,6 +80,7 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
 
     Platform::Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -80,6 +88,9 @@ private:
     TextRenderer text_;
     UiRenderer ui_;
     std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<StereoView> stereo_;
+    bool stereoWanted_ = false;
+    bool headDrag_ = false;
     float mouseX_ = -1, mouseY_ = -1;
     FrameTimes times_;
     double lastDrawMs_ = 0;
