@@ -1,0 +1,69 @@
+#include "platform/media/AudioClips.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace Velmora::Platform {
+
+namespace {
+
+struct Library {
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // null: failed to load
+    std::string root;
+    bool rootSet = false;
+    unsigned generation = 1;
+};
+
+Library& Lib() {
+    static Library lib;
+    return lib;
+}
+
+} // namespace
+
+const std::string& AudioClips::Root() {
+    Library& lib = Lib();
+    if (!lib.rootSet) {
+        const char* env = std::getenv("VELMORA_DATA");
+        lib.root = env && *env ? env : "data";
+        lib.rootSet = true;
+    }
+    return lib.root;
+}
+
+void AudioClips::SetRoot(std::string root) {
+    Library& lib = Lib();
+    lib.root = std::move(root);
+    lib.rootSet = true;
+    lib.clips.clear();
+    ++lib.generation;
+}
+
+std::shared_ptr<AudioClip> AudioClips::Get(std::string_view name) {
+    if (name.empty()) return nullptr;
+    Library& lib = Lib();
+    auto it = lib.clips.find(name);
+    if (it != lib.clips.end()) return it->second;
+    std::string key(name);
+    auto clip = AudioClip::LoadWav(Root() + "/sounds/" + key + ".wav", key);
+    lib.clips.emplace(key, clip);
+    return clip;
+}
+
+void AudioClips::Add(std::shared_ptr<AudioClip> clip) {
+    if (!clip) return;
+    Library& lib = Lib();
+    lib.clips[clip->name()] = std::move(clip);
+    ++lib.generation;
+}
+
+void AudioClips::Clear() {
+    Lib().clips.clear();
+    ++Lib().generation;
+}
+
+unsigned AudioClips::Generation() {
+    return Lib().generation;
+}
+
+} // namespace Velmora::Platform
