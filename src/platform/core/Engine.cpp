@@ -50,6 +50,7 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+    tearingDown_ = true;
     for (GameObject* root : active_->Roots()) DestroyTreeNow(root);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
@@ -255,7 +256,9 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next) {
+    tearingDown_ = true;
     for (GameObject* root : active_->Roots()) DestroyTreeNow(root);
+    tearingDown_ = false;
     destroyObjects_.clear();
     destroyComponents_.clear();
     components_.clear();
@@ -400,6 +403,12 @@ void Engine::AddSystem(EngineSystem* system) {
 }
 void Engine::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
+}
+EngineSystem* Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
+    EngineSystem* raw = system.get();
+    ownedSystems_.push_back(std::move(system));
+    systems_.push_back(raw);
+    return raw;
 }
 
 void Engine::RunStarts() {

@@ -70,6 +70,16 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+    // Adds a system the engine keeps until it is destroyed, after every object has gone.
+    EngineSystem* AdoptSystem(std::unique_ptr<EngineSystem> system);
+    template <typename T> T* FindSystem() const {
+        for (EngineSystem* s : systems_)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+    // True while a whole scene is being torn down (engine shutdown or scene replacement), when
+    // systems should not call into game code for the objects going away.
+    bool tearingDown() const { return tearingDown_; }
 
     // Application settings the game writes and the front end reads.
     int targetFrameRate = 60;
@@ -119,6 +129,8 @@ private:
     void DeactivateComponent(Component* c);
     void SweepRoutines();
 
+    // Declared first so that adopted systems outlive the scenes and their objects.
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> templates_;
     std::vector<Component*> components_;
@@ -136,6 +148,7 @@ private:
     bool routinesDirty_ = false;
     bool appPaused_ = false;
     bool appFocused_ = true;
+    bool tearingDown_ = false;
     Phase phase_ = Phase::Idle;
     Engine* previous_;
 };

@@ -45,6 +45,12 @@ public:
 
     Vector3 velocity() const;
     void SetVelocity(Vector3 v);
+    // The velocity in the body's own axes.
+    Vector3 localVelocity() const;
+    void SetLocalVelocity(Vector3 v);
+    // The object's pose: physics left it there, or game code moved it since the last step.
+    Vector3 position() const;
+    Quaternion rotation() const;
     Vector3 angularVelocity() const;
     void SetAngularVelocity(Vector3 v);
     void SetConstraints(int mask);
@@ -56,12 +62,19 @@ public:
     void AddForce(Vector3 f, ForceMode mode = ForceMode::Force);
     // `f` in the body's own axes.
     void AddRelativeForce(Vector3 f, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
 
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
     void* physicsHandle = nullptr;
+
+private:
+    friend class PhysicsWorld;
+    // Kept while the body is out of the world.
+    Vector3 storedVelocity_;
+    Vector3 storedAngularVelocity_;
 };
 
 } // namespace Velmora::Platform

@@ -1,0 +1,221 @@
+#pragma once
+
+// Internal to the physics folder: the one place (with its sources) that sees Bullet.
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Vector3.h"
+#include "platform/physics/Physics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Velmora::Platform {
+
+class Collider;
+class Engine;
+class GameObject;
+class Rigidbody;
+class Transform;
+
+// A transform's world placement: the exact affine map the Transform functions use, plus the
+// rotation and the lossy scale that shapes are sized by.
+struct WorldPose {
+    std::array<float, 9> linear{1, 0, 0, 0, 1, 0, 0, 0, 1}; // column-major rotation times scale
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::One();
+
+    Vector3 TransformPoint(Vector3 p) const {
+        return {linear[0] * p.x + linear[3] * p.y + linear[6] * p.z + position.x,
+                linear[1] * p.x + linear[4] * p.y + linear[7] * p.z + position.y,
+                linear[2] * p.x + linear[5] * p.y + linear[8] * p.z + position.z};
+    }
+    bool SamePlacement(const WorldPose& o) const {
+        return position == o.position && rotation == o.rotation && scale == o.scale;
+    }
+};
+
+struct BodyProxy;
+struct ColliderProxy;
+
+// Bumped whenever the layer table changes, so worlds re-filter their pairs.
+unsigned LayerTableVersion();
+
+// What the broadphase filter and the ray callbacks need to know about a Bullet object.
+struct ObjectTag {
+    unsigned group = 1;   // layer bits of the object
+    unsigned meets = ~0u; // layers it meets
+    BodyProxy* body = nullptr;
+    bool trigger = false;
+    bool dynamic = false;           // a non-kinematic body, the only kind contacts push
+    ColliderProxy* owner = nullptr; // null for a body's compound
+};
+
+enum class ShapeKind { Box, Sphere, Capsule };
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    Ref<Collider> alive;
+    std::uint32_t id = 0;
+    ShapeKind kind = ShapeKind::Box;
+    int layer = 0;
+    bool trigger = false;
+    bool removed = false;
+    BodyProxy* body = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    // Null for a solid collider of a body: those are children of the body's compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    ObjectTag tag;
+    int childIndex = -1;
+    // What Bullet was last given, so unchanged colliders cost a comparison.
+    WorldPose pose;
+    bool posed = false;
+    Vector3 center;
+    std::array<float, 3> dims{};
+    btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
+};
+
+struct BodyProxy {
+    Rigidbody* rb = nullptr;
+    std::uint32_t id = 0;
+    bool removed = false;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    ObjectTag tag;
+    std::vector<ColliderProxy*> members; // every collider carried by this body
+    std::vector<btActionInterface*> actions;
+    bool compoundDirty = true;
+    // State applied to Bullet; compared with the component's fields each step.
+    float mass = -1, drag = -1, angularDrag = -1;
+    bool kinematic = false, gravity = true;
+    int constraints = -1;
+    Vector3 frozenPosition;
+    Vector3 frozenEuler;
+    Quaternion frozenRotation;
+    WorldPose written; // the transform's placement as physics last left it
+    bool hasWritten = false;
+    bool hasTargetPosition = false, hasTargetRotation = false;
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+};
+
+// The physics of one engine: owns the Bullet world and keeps it in step with the scene.
+class PhysicsWorld final : public EngineSystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The world of that engine, if one exists yet.
+    static PhysicsWorld* Find(Engine* engine);
+    // The world of that engine, created on first use.
+    static PhysicsWorld& Of(Engine& engine);
+
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    // Applies a body's fields now (mass, kinematic, gravity, constraints, drag).
+    void ApplyBodySettings(BodyProxy& bp);
+
+    void OnFixedStep(float dt) override;
+    // Brings Bullet up to date with transforms moved by game code, without stepping.
+    void SyncTransforms();
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
+                 bool hitTriggers, const btCollisionObject* ignore = nullptr);
+
+    btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    float lastStep() const { return lastStep_; }
+    std::size_t colliderCount() const { return colliders_.size(); }
+    // Pairs currently overlapping a trigger (for tests and the benchmark's sanity).
+    std::size_t triggerPairCount() const { return triggerPairs_.size(); }
+
+    // The collider a Bullet hit stands for; `child` is the compound child index or -1.
+    static Collider* ColliderOf(const btCollisionObject* obj, int child);
+    static const ObjectTag* TagOf(const btCollisionObject* obj);
+
+    // Shared with the car code: Bullet <-> engine conversions.
+    static btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+    static btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+    static Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+    static Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+private:
+    struct PairRecord {
+        std::uint64_t key;
+        ColliderProxy* a;
+        ColliderProxy* b;
+        bool announced;
+        Vector3 point, normal; // of solid contacts; the normal points towards a
+        bool operator<(const PairRecord& o) const { return key < o.key; }
+    };
+    struct ContactInfo {
+        Vector3 point, normalOnA;
+    };
+    struct Event {
+        enum Kind { Enter, Exit, Collide, Done } kind;
+        std::uint64_t key;
+        ColliderProxy* a;
+        ColliderProxy* b;
+        ContactInfo contact;
+    };
+    struct MemoEntry {
+        const Transform* key = nullptr;
+        std::uint32_t stamp = 0;
+        WorldPose pose;
+    };
+
+    WorldPose PoseOf(const Transform& t);
+    static WorldPose ComputePose(const Transform& t);
+    void InsertStandalone(ColliderProxy& p);
+    void RemoveStandalone(ColliderProxy& p);
+    void AttachTo(ColliderProxy& p, BodyProxy* body);
+    void Detach(ColliderProxy& p);
+    void RebuildCompound(BodyProxy& bp);
+    void RefreshTag(ColliderProxy& p);
+    void RefreshBodyTag(BodyProxy& bp);
+    void UpdateShape(ColliderProxy& p, const std::array<float, 3>& dims);
+    std::array<float, 3> DimsOf(const ColliderProxy& p, const WorldPose& pose) const;
+    btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
+    void SyncBodies(bool consumeMoves);
+    void SyncColliders();
+    void WriteBack();
+    void CollectContacts();
+    void Dispatch();
+    void DeliverPair(const Event& e, Collider& a, Collider& b);
+    void EraseProxy(ColliderProxy* p, std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& exits);
+    void FreeProxy(ColliderProxy* p);
+    void RefilterAll();
+    BodyProxy* NearestBody(Collider& c) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<ColliderProxy*> colliders_;
+    std::vector<BodyProxy*> bodies_;
+    std::vector<ColliderProxy*> graveyard_;
+    std::vector<BodyProxy*> bodyGraveyard_;
+    std::vector<PairRecord> triggerPairs_, solidPairs_, scratch_, solidScratch_;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
+    std::vector<Event> events_;
+    std::vector<MemoEntry> memo_;
+    std::size_t memoCount_ = 0;
+    std::uint32_t stamp_ = 0;
+    std::uint32_t nextId_ = 1;
+    unsigned layerVersion_ = 0;
+    Vector3 gravity_;
+    float lastStep_ = 0.02f;
+    int dispatchDepth_ = 0;
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,216 @@
+#include "PhysicsTestScene.h"
+
+#include <gtest/gtest.h>
+
+namespace Velmora::Tests {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct LayerCase {
+    const char* probeLayer;
+    const char* volumeLayer;
+    bool cut; // the table says these two layers do not meet
+    bool heard;
+};
+
+class LayerTable : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(LayerTable, TriggersFireOnlyBetweenLayersThatMeet) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    const LayerCase& c = GetParam();
+    int probeLayer = Layers::NameToLayer(c.probeLayer), volumeLayer = Layers::NameToLayer(c.volumeLayer);
+    if (c.cut) Physics::SetLayerCollision(probeLayer, volumeLayer, false);
+    MakeBox("volume", {0, 0, 0}, {2, 2, 2}, true, volumeLayer)->AddComponent<ContactJournal>();
+    GameObject* probe = MakeProbe("probe", {0, 0, -3}, probeLayer);
+    engine.Step(0.02f);
+    probe->GetComponent<Rigidbody>()->MovePosition({0, 0, 0});
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), c.heard ? Lines{"volume+probe"} : Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, LayerTable,
+                         ::testing::Values(LayerCase{"Player", "Default", false, true},
+                                           LayerCase{"Player", "Coin", true, false},
+                                           LayerCase{"Coin", "Player", true, false},
+                                           LayerCase{"Player", "Player", true, false},
+                                           LayerCase{"Player", "Obstacle", false, true}));
+
+TEST(LayerTable, ChangingTheTableOrAnObjectsLayerWhileInsideLeavesAndEntersAgain) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    int player = Layers::NameToLayer("Player"), coin = Layers::NameToLayer("Coin");
+    MakeBox("volume", {0, 0, 0}, {2, 2, 2}, true, coin)->AddComponent<ContactJournal>();
+    GameObject* probe = MakeProbe("probe", {0, 0, 0}, player);
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), (Lines{"volume+probe"}));
+    Physics::SetLayerCollision(player, coin, false);
+    EXPECT_FALSE(Physics::GetLayerCollision(coin, player));
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), (Lines{"volume+probe", "volume-probe"}));
+    Physics::SetLayerCollision(coin, player, true);
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), (Lines{"volume+probe", "volume-probe", "volume+probe"}));
+    // Moving the probe to a layer the coin layer does not meet has the same effect.
+    Physics::SetLayerCollision(Layers::NameToLayer("Wall"), coin, false);
+    probe->SetLayer(Layers::NameToLayer("Wall"));
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines().back(), "volume-probe");
+}
+
+struct RayFixture : ::testing::Test {
+    PhysicsTestGuard guard;
+    Engine engine;
+    int wall = Layers::NameToLayer("Wall"), floor = Layers::NameToLayer("Floor");
+    void SetUp() override {
+        MakeBox("near", {0, 0, 5}, {2, 2, 1}, false, wall);
+        MakeBox("far", {0, 0, 10}, {2, 2, 1}, false, floor);
+        MakeBox("ghost", {0, 0, 3}, {2, 2, 1}, true, floor);
+        MakeBox("hidden", {0, 0, 2}, {2, 2, 1}, false, Layers::NameToLayer("Ignore Raycast"));
+    }
+};
+
+TEST_F(RayFixture, TheNearestHitOnTheMaskOnly) {
+    struct Case {
+        unsigned mask;
+        bool triggers;
+        const char* hit; // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {Physics::DefaultRaycastLayers, false, "near", 4.5f},
+        {1u << floor, false, "far", 9.5f},
+        {1u << floor, true, "ghost", 2.5f},
+        {1u << wall, false, "near", 4.5f},
+        {Physics::AllLayers, false, "hidden", 1.5f},
+        {1u << Layers::NameToLayer("Coin"), true, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool any = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, c.mask, c.triggers);
+        ASSERT_EQ(any, c.hit != nullptr) << c.mask;
+        if (!any) continue;
+        EXPECT_EQ(hit.gameObject()->name, c.hit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    }
+}
+
+TEST_F(RayFixture, DistanceDirectionAndStartInsideLimitTheRay) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.4f, 1u << wall));
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit, 4.6f, 1u << wall));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    // From inside the near box the ray goes on to the far one.
+    ASSERT_TRUE(Physics::Raycast({0, 0, 5}, {0, 0, 1}, hit, INFINITY, (1u << wall) | (1u << floor)));
+    EXPECT_EQ(hit.gameObject()->name, "far");
+}
+
+TEST_F(RayFixture, ARaySeesWhatGameCodeMovedThisFrameWithoutAStep) {
+    GameObject::Find("far")->transform().SetPosition({0, -20, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, -1, 0}, hit, 50, 1u << floor));
+    EXPECT_EQ(hit.gameObject()->name, "far");
+    EXPECT_NEAR(hit.distance, 19, 1e-3f);
+    // The revive's downward look: straight down, the platform's top.
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+}
+
+TEST_F(RayFixture, AHitOnABodyNamesTheColliderOfThePieceHit) {
+    GameObject* car = GameObject::Create("car");
+    car->transform().SetPosition({10, 0, 0});
+    car->AddComponent<BoxCollider>()->size = {1, 1, 1};
+    car->AddComponent<Rigidbody>()->useGravity = false;
+    MakeBox("bumper", {10, 0, 2}, {1, 1, 1}, false, wall, &car->transform());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 0, 5}, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.gameObject()->name, "bumper");
+    EXPECT_EQ(hit.collider->attachedRigidbody(), car->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    // The bumper's layer is masked out: the ray passes it and meets the body's own box.
+    ASSERT_TRUE(Physics::Raycast({10, 0, 5}, {0, 0, -1}, hit, INFINITY, 1u << 0));
+    EXPECT_EQ(hit.gameObject()->name, "car");
+}
+
+TEST(CarriedColliders, ChainsMovedByTheirRootAreFoundWhereTheyAre) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    // Three pieces parented newest-above-oldest, as the track keeps them; the trigger hangs on the oldest.
+    GameObject* newest = GameObject::Create("newest");
+    GameObject* middle = GameObject::Create("middle", &newest->transform());
+    GameObject* oldest = GameObject::Create("oldest", &middle->transform());
+    middle->transform().SetLocalPosition({0, 0, -10});
+    oldest->transform().SetLocalPosition({0, 0, -10});
+    GameObject* volume = MakeBox("volume", {0, 0, 0}, {2, 2, 2}, true, 0, &oldest->transform());
+    volume->transform().SetLocalPosition({0, 0, 0});
+    volume->AddComponent<ContactJournal>();
+    MakeProbe("probe", {0, 0, 0});
+    Steps(engine, 2);
+    EXPECT_TRUE(ContactJournal::lines().empty());
+    // The whole chain moves by its root; the volume, two levels down, reaches the probe.
+    newest->transform().SetPosition({0, 0, 20});
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), (Lines{"volume+probe"}));
+    newest->transform().SetLocalScale({1, 1, 3});
+    newest->transform().SetPosition({0, 0, 60});
+    Steps(engine, 2);
+    EXPECT_EQ(ContactJournal::lines(), (Lines{"volume+probe"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit, 100, Physics::AllLayers, true));
+    // Scaled three times along z by the root: a 6-long box centred on z = 0.
+    EXPECT_NEAR(hit.point.z, 3, 1e-3f);
+    Bounds b = volume->GetComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.extents.z, 3, 1e-4f);
+    EXPECT_NEAR(b.center.z, 0, 1e-4f);
+}
+
+TEST(ColliderBounds, FollowShapeRotationAndScale) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* go = MakeBox("box", {1, 2, 3}, {2, 4, 6});
+    go->transform().SetEulerAngles({0, 90, 0});
+    Bounds b = go->GetComponent<BoxCollider>()->bounds();
+    EXPECT_NEAR(b.extents.x, 3, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 2, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 1, 1e-4f);
+    GameObject* cap = GameObject::Create("cap");
+    auto* c = cap->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 3;
+    c->direction = 2;
+    c->center = {0, 1, 0};
+    b = c->bounds();
+    EXPECT_NEAR(b.extents.z, 1.5f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(b.center.y, 1, 1e-4f);
+}
+
+} // namespace
+} // namespace Velmora::Tests
+
+namespace Velmora::Tests {
+namespace {
+
+TEST(CarriedColliders, TurnedParentsTurnTheirCollidersTheEngineWay) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetEulerAngles({0, 30, 0});
+    MakeBox("plank", {0, 0, 0}, {0.5f, 0.5f, 6}, false, 0, &parent->transform());
+    GameObject* post = MakeBox("post", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, false, 0, &parent->transform());
+    post->transform().SetLocalPosition({0, 0, 10});
+    RaycastHit hit;
+    // A yaw of +30 turns +z towards +x: the plank's far end lies at (sin 30, 0, cos 30) * 2.5.
+    EXPECT_TRUE(Physics::Raycast({1.25f, 5, 2.165f}, {0, -1, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast({-1.25f, 5, 2.165f}, {0, -1, 0}, hit));
+    Vector3 expected = parent->transform().TransformPoint({0, 0, 10});
+    ASSERT_TRUE(Physics::Raycast(expected + Vector3{0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), post);
+    EXPECT_NEAR(hit.point.x, 5, 1e-3f);
+}
+
+} // namespace
+} // namespace Velmora::Tests
