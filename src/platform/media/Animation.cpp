@@ -202,16 +202,20 @@ void Animation::Advance(float dt) {
         if (faded || ended) StopState(*s);
     }
     if (fired_.empty()) return;
-    // Receivers may start or stop clips, so they are told once the step is done.
-    std::vector<AnimationEventReceiver*> receivers;
+    // Receivers may start, stop or even replace clips, so they hear the names once the step is done.
+    receivers_.clear();
     for (const auto& c : gameObject().components())
-        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.push_back(r);
-    if (receivers.empty())
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c.get())) receivers_.push_back(r);
+    if (receivers_.empty()) {
         Log::Warning("Animation on '" + gameObject().name + "' fired '" + fired_.front().second->function +
                      "' but nothing on the object receives clip events");
-    auto fired = fired_;
-    for (const auto& [at, e] : fired)
-        for (AnimationEventReceiver* r : receivers) r->OnAnimationEvent(e->function);
+        return;
+    }
+    firedNames_.resize(fired_.size());
+    for (std::size_t i = 0; i < fired_.size(); ++i) firedNames_[i] = fired_[i].second->function;
+    std::size_t count = fired_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        for (AnimationEventReceiver* r : receivers_) r->OnAnimationEvent(firedNames_[i]);
 }
 
 void Animation::SamplePose() {

@@ -12,6 +12,8 @@
 
 namespace Velmora::Platform {
 
+class AnimationEventReceiver;
+
 // Which clips a Play or CrossFade stops (or fades out).
 enum class PlayMode { StopSameLayer, StopAll };
 
@@ -76,6 +78,8 @@ private:
     AnimationPose pose_;
     std::vector<std::pair<float, const AnimationClipEvent*>> fired_;
     std::vector<int> layers_;
+    std::vector<std::string> firedNames_;
+    std::vector<AnimationEventReceiver*> receivers_;
 };
 
 } // namespace Velmora::Platform

@@ -1,4 +1,5 @@
 #include "bench/CoreScene.h"
+#include "bench/MediaScene.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,12 @@ void* operator new(std::size_t n) {
     ++allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
+}
+// Standard algorithms take their scratch buffers through the non-throwing form; it must pair with
+// the delete below as well.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(n ? n : 1);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
@@ -33,6 +40,16 @@ TEST(FrameAllocation, AWarmedUpFrameAllocatesNothing) {
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(engine.RoutineCount(), 100u);
+}
+
+TEST(FrameAllocation, AWarmedUpFrameOfClipsParticlesAndSoundAllocatesNothing) {
+    Velmora::Platform::Engine engine;
+    Velmora::Bench::BuildMediaScene(50);
+    // Long enough for the animator to have switched both ways and the effect to be at its peak.
+    for (int i = 0; i < 200; ++i) engine.Step(1.0f / 60);
+    long before = allocations.load();
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(allocations.load() - before, 0);
 }
 
 } // namespace
