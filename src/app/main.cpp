@@ -2,6 +2,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/DataChecker.h"
+#include "platform/data/DataPaths.h"
+#include "platform/data/SceneManager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +27,8 @@ void PrintHelp() {
                 "  --fullscreen      start in fullscreen (F11 or Alt+Enter toggles)\n"
                 "  --stereo          the headset view: two eyes side by side (Home recentres)\n"
                 "  --overlay         start with the developer overlay (F1 or ` toggles)\n"
+                "  --scene NAME      start from the named scene of the scene list\n"
+                "  --check-data [DIR] validate every data file (default: the data folder) and exit\n"
                 "  --help            this text\n"
                 "  --version         the version\n");
 }
@@ -35,6 +40,18 @@ bool ParseInt(std::string_view text, long long& out) {
     return !s.empty() && end && *end == '\0';
 }
 
+int CheckData(const std::string& dir) {
+    DataReport report = DataChecker::Check(dir);
+    if (report.ok()) {
+        std::printf("data in %s: no problems\n", dir.c_str());
+        return 0;
+    }
+    std::fputs(report.ToString().c_str(), stderr);
+    std::fprintf(stderr, "data in %s: %zu problem%s\n", dir.c_str(), report.size(),
+                 report.size() == 1 ? "" : "s");
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +59,7 @@ int main(int argc, char** argv) {
     long long seed = -1;
     bool headless = false;
     App::WindowRunOptions window;
+    std::string scene;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](long long& out) {
@@ -83,6 +101,15 @@ int main(int argc, char** argv) {
             value(frames);
         } else if (a == "--seed") {
             value(seed);
+        } else if (a == "--scene") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: --scene needs a scene name\n");
+                return 2;
+            }
+            scene = argv[++i];
+        } else if (a == "--check-data") {
+            bool dirGiven = i + 1 < argc && argv[i + 1][0] != '-';
+            return CheckData(dirGiven ? argv[i + 1] : DataPaths::DataDirectory());
         } else {
             std::fprintf(stderr, "velmora: unknown option '%s' (try --help)\n", argv[i]);
             return 2;
@@ -93,6 +120,7 @@ int main(int argc, char** argv) {
     std::printf("seed %lld\n", seed);
 
     Engine engine;
+    if (!scene.empty() && !SceneManager::LoadSceneNow(scene)) return 1;
     if (!headless) {
         if (!window.screenshot.empty() && frames <= 0) frames = 1;
         window.frames = frames > 0 ? frames : 0;

@@ -129,10 +129,14 @@ void Engine::EndBuild(GameObject* root) {
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    return InstantiateInto(parent ? parent->gameObject().scene() : *active_, original, parent);
+}
+
+GameObject* Engine::InstantiateInto(Scene& scene, const GameObject& original, Transform* parent) {
     std::unordered_map<const Object*, Object*> map;
     BeginBuild();
     auto copyTree = [&](auto& self, const GameObject& src, Transform* into) -> GameObject* {
-        GameObject* dst = active_->CreateObject(src.name, nullptr);
+        GameObject* dst = scene.CreateObject(src.name, nullptr);
         dst->tag = src.tag;
         dst->layer_ = src.layer_;
         dst->activeSelf_ = src.activeSelf_;

@@ -53,6 +53,8 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                             Transform* parent = nullptr);
+    // The same copy into a given scene (a scene being loaded, the template library).
+    GameObject* InstantiateInto(Scene& scene, const GameObject& original, Transform* parent = nullptr);
     // Takes effect at the end of the frame.
     void Destroy(GameObject* go);
     void Destroy(Component* c);

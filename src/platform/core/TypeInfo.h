@@ -19,6 +19,7 @@ namespace Velmora::Platform {
 
 class Component;
 class GameObject;
+struct ComponentType;
 
 // The one description of designer fields. Loading, Instantiate's copy and validation all read it.
 enum class FieldKind {
@@ -72,6 +73,9 @@ struct FieldType {
     // Component references: the matching component on an object, and whether a component fits.
     Component* (*findOn)(GameObject&) = nullptr;
     bool (*accepts)(const Component*) = nullptr;
+    // The referenced component's type, for messages; a function because a component may refer to
+    // its own type while that type is still being described.
+    const ComponentType& (*target)() = nullptr;
 };
 
 struct FieldInfo {
@@ -79,6 +83,9 @@ struct FieldInfo {
     const FieldType* type;
     // Takes the owning component (as Component*) or record (as its own type) and gives the field.
     std::function<void*(void*)> access;
+    // Numbers (and lists of numbers) outside [min, max] are refused by the loader.
+    bool hasRange = false;
+    double min = 0, max = 0;
 };
 
 template <typename E> const EnumInfo& EnumInfoOf();
@@ -118,6 +125,15 @@ public:
             access = [member](void* o) -> void* { return &(static_cast<C*>(o)->*member); };
         }
         fields_.push_back(FieldInfo{name, &FieldTypeOf<M>(), std::move(access)});
+        return *this;
+    }
+    // Limits the field described last: t.Field("lanes", &Foo::lanes).Range(1, 3).
+    TypeBuilder& Range(double min, double max) {
+        if (!fields_.empty()) {
+            fields_.back().hasRange = true;
+            fields_.back().min = min;
+            fields_.back().max = max;
+        }
         return *this;
     }
 
@@ -193,6 +209,7 @@ template <typename T> const FieldType& FieldTypeOf() {
                 t.setRef = [](void* p, Object* o) { *static_cast<T*>(p) = dynamic_cast<Target*>(o); };
                 t.accepts = [](const Component* c) { return dynamic_cast<const Target*>(c) != nullptr; };
                 t.findOn = [](GameObject& go) { return FindComponentOn(go, FieldTypeOf<T>().accepts); };
+                t.target = &Target::StaticType;
                 return t;
             }
         } else if constexpr (DescribedRecord<T>) {

@@ -5,8 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Velmora::Platform {
+
+class DataReport;
+class SceneList;
 
 // Scenes by name and by index in the one scene list. A load is carried out at the end of the frame;
 // the old scene's objects are destroyed (and its singletons cleared) before the new one starts.
@@ -20,6 +24,15 @@ public:
     static std::string ActiveSceneName();
     static int ActiveSceneIndex();
     static int SceneCount();
+
+    // Loads at once (for start-up and tools, not from inside a frame); false, with the problems
+    // logged and in `report` when given, if the scene cannot be built. The active scene then stays.
+    static bool LoadSceneNow(std::string_view name, DataReport* report = nullptr);
+    static bool LoadSceneNow(int buildIndex, DataReport* report = nullptr);
+    // The scene list of the data folder (data/scenes/scenes.json), read when first needed.
+    static const SceneList& List();
+    // Reads the scene list and the template files again on the next load.
+    static void ForgetCache();
 };
 
 } // namespace Velmora::Platform

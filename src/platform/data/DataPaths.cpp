@@ -1,0 +1,54 @@
+#include "platform/data/DataPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Velmora::Platform {
+
+namespace {
+std::string& Override() {
+    static std::string dir;
+    return dir;
+}
+} // namespace
+
+std::string DataPaths::DataDirectory() {
+    if (!Override().empty()) return Override();
+    if (const char* env = std::getenv("VELMORA_DATA"); env && *env) return env;
+#ifdef VELMORA_SOURCE_DATA
+    std::error_code ec;
+    if (std::filesystem::is_directory(VELMORA_SOURCE_DATA, ec)) return VELMORA_SOURCE_DATA;
+#endif
+    return "data";
+}
+
+void DataPaths::SetDataDirectory(std::string dir) {
+    Override() = std::move(dir);
+}
+
+bool DataPaths::ReadFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+std::vector<std::string> DataPaths::JsonFiles(const std::string& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace Velmora::Platform

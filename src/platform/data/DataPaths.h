@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Velmora::Platform {
+
+// Where the designer data lives and how its files are read.
+class DataPaths {
+public:
+    // $VELMORA_DATA, else the source tree's data/ (when it exists), else ./data; or what was set.
+    static std::string DataDirectory();
+    // Empty restores the default search.
+    static void SetDataDirectory(std::string dir);
+
+    static bool ReadFile(const std::string& path, std::string& text);
+    // The *.json files of a folder, sorted by name; none when the folder does not exist.
+    static std::vector<std::string> JsonFiles(const std::string& dir);
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,205 @@
+#include "platform/data/JsonDocument.h"
+
+namespace Velmora::Platform {
+
+namespace {
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+std::string JsonDocument::Child(const std::string& path, std::string_view key) {
+    std::string s = path + "/";
+    for (char c : key) {
+        if (c == '~')
+            s += "~0";
+        else if (c == '/')
+            s += "~1";
+        else
+            s += c;
+    }
+    return s;
+}
+
+std::string JsonDocument::Child(const std::string& path, std::size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& report) {
+    file_ = std::move(file);
+    text_.assign(text);
+    offsets_.clear();
+    root_ = Json();
+    try {
+        root_ = Json::parse(text_);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann prefixes its own id and position; keep just the explanation.
+        if (auto colon = what.find("column "); colon != std::string::npos)
+            if (auto sep = what.find(": ", colon); sep != std::string::npos) what = what.substr(sep + 2);
+        auto [line, column] = PositionOfOffset(e.byte > 0 ? e.byte - 1 : 0);
+        report.Add({file_, line, column, "", "not valid JSON: " + what});
+        return false;
+    }
+    std::size_t pos = 0;
+    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+    if (!Scan(pos, "", 0)) {
+        auto [line, column] = PositionOfOffset(pos);
+        report.Add(
+            {file_, line, column, "", "nested more than " + std::to_string(MaxDepth) + " levels deep"});
+        root_ = Json();
+        return false;
+    }
+    return true;
+}
+
+void JsonDocument::SkipSpace(std::size_t& pos) const {
+    while (pos < text_.size() &&
+           (text_[pos] == ' ' || text_[pos] == '\t' || text_[pos] == '\n' || text_[pos] == '\r'))
+        ++pos;
+}
+
+bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
+    ++pos; // opening quote
+    while (pos < text_.size() && text_[pos] != '"') {
+        char c = text_[pos++];
+        if (c != '\\') {
+            if (out) *out += c;
+            continue;
+        }
+        if (pos >= text_.size()) return false;
+        char e = text_[pos++];
+        if (e == 'u') {
+            unsigned cp = 0;
+            for (int i = 0; i < 4 && pos < text_.size(); ++i)
+                cp = cp * 16 + static_cast<unsigned>(Hex(text_[pos++]));
+            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text_.size() && text_[pos] == '\\' &&
+                text_[pos + 1] == 'u') {
+                unsigned lo = 0;
+                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text_[pos + 2 + i]));
+                pos += 6;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+            }
+            if (out) AppendUtf8(*out, cp);
+        } else if (out) {
+            switch (e) {
+            case 'b':
+                *out += '\b';
+                break;
+            case 'f':
+                *out += '\f';
+                break;
+            case 'n':
+                *out += '\n';
+                break;
+            case 'r':
+                *out += '\r';
+                break;
+            case 't':
+                *out += '\t';
+                break;
+            default:
+                *out += e;
+                break;
+            }
+        }
+    }
+    ++pos; // closing quote
+    return true;
+}
+
+// The text is known to be valid JSON here, so the walk only needs to find where values start.
+bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) {
+    if (depth > MaxDepth) return false;
+    SkipSpace(pos);
+    if (pos >= text_.size()) return true;
+    offsets_.emplace(path, pos);
+    char c = text_[pos];
+    if (c == '{') {
+        ++pos;
+        SkipSpace(pos);
+        if (pos < text_.size() && text_[pos] == '}') {
+            ++pos;
+            return true;
+        }
+        while (pos < text_.size()) {
+            SkipSpace(pos);
+            std::string key;
+            ScanString(pos, &key);
+            SkipSpace(pos);
+            ++pos; // ':'
+            if (!Scan(pos, Child(path, key), depth + 1)) return false;
+            SkipSpace(pos);
+            if (pos < text_.size() && text_[pos++] == '}') break;
+        }
+    } else if (c == '[') {
+        ++pos;
+        SkipSpace(pos);
+        if (pos < text_.size() && text_[pos] == ']') {
+            ++pos;
+            return true;
+        }
+        for (std::size_t i = 0; pos < text_.size(); ++i) {
+            if (!Scan(pos, Child(path, i), depth + 1)) return false;
+            SkipSpace(pos);
+            if (pos < text_.size() && text_[pos++] == ']') break;
+        }
+    } else if (c == '"') {
+        ScanString(pos, nullptr);
+    } else {
+        while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
+               text_[pos] != ' ' && text_[pos] != '\n' && text_[pos] != '\r' && text_[pos] != '\t')
+            ++pos;
+    }
+    return true;
+}
+
+std::pair<int, int> JsonDocument::PositionOfOffset(std::size_t offset) const {
+    if (offset > text_.size()) offset = text_.size();
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text_[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+std::pair<int, int> JsonDocument::PositionOf(std::string path) const {
+    while (true) {
+        if (auto it = offsets_.find(path); it != offsets_.end()) return PositionOfOffset(it->second);
+        if (path.empty()) return {0, 0};
+        path.erase(path.rfind('/'));
+    }
+}
+
+void JsonDocument::Problem(DataReport& report, const std::string& path, std::string message) const {
+    auto [line, column] = PositionOf(path);
+    report.Add({file_, line, column, path, std::move(message)});
+}
+
+} // namespace Velmora::Platform

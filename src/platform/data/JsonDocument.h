@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/data/DataReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace Velmora::Platform {
+
+// A parsed data file that remembers where each value starts, so that problems found after parsing
+// can still name the line and column.
+class JsonDocument {
+public:
+    using Json = nlohmann::ordered_json;
+    // Deeper documents are refused before anything walks them recursively.
+    static constexpr int MaxDepth = 64;
+
+    // False (with the problem reported) when the text is no JSON or nests too deeply.
+    bool Parse(std::string file, std::string_view text, DataReport& report);
+
+    const Json& root() const { return root_; }
+    const std::string& file() const { return file_; }
+
+    // Reports a problem at `path`, a JSON pointer; a path that does not exist (a missing key) is
+    // placed at its nearest existing parent.
+    void Problem(DataReport& report, const std::string& path, std::string message) const;
+    // 1-based line and column of the value at `path` (or its nearest parent); 0, 0 when unknown.
+    std::pair<int, int> PositionOf(std::string path) const;
+    std::pair<int, int> PositionOfOffset(std::size_t offset) const;
+
+    // Appends a key to a JSON pointer, escaping '~' and '/'.
+    static std::string Child(const std::string& path, std::string_view key);
+    static std::string Child(const std::string& path, std::size_t index);
+
+private:
+    bool Scan(std::size_t& pos, const std::string& path, int depth);
+    void SkipSpace(std::size_t& pos) const;
+    bool ScanString(std::size_t& pos, std::string* out) const;
+
+    std::string file_;
+    std::string text_;
+    Json root_;
+    std::unordered_map<std::string, std::size_t> offsets_;
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,354 @@
+#include "DataTestTypes.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/data/DataLoader.h"
+#include "platform/data/DataReport.h"
+#include "platform/data/SceneList.h"
+#include "platform/data/SceneWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Velmora::Platform;
+using namespace DataTest;
+
+namespace {
+
+struct DataLoading : ::testing::Test {
+    Engine engine;
+    DataReport report;
+    LogCapture capture;
+
+    std::unique_ptr<Scene> Load(const std::string& text) {
+        return DataLoader::LoadSceneText(engine, "test.json", text, "Test", 0, nullptr, report);
+    }
+    bool Templates(const std::string& text, const std::string& file = "templates.json") {
+        return DataLoader::LoadTemplateTexts(engine, {{file, text}}, nullptr, report);
+    }
+    GameObject* Template(const std::string& name) {
+        for (GameObject* root : engine.Templates().Roots())
+            if (root->name == name) return root;
+        return nullptr;
+    }
+};
+
+void ExpectNear(Quaternion a, Quaternion b) {
+    // q and -q are the same turn.
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
+}
+
+TEST_F(DataLoading, EveryFieldKindSurvivesWritingAndLoading) {
+    GameObject* coin = engine.Templates().CreateObject("Coin");
+    GameObject* gem = engine.Templates().CreateObject("Gem");
+    Scene original("Original");
+    GameObject* a = original.CreateObject("A");
+    GameObject* b = original.CreateObject("B");
+    GameObject* child = original.CreateObject("Child", &b->transform());
+    a->tag = "Player";
+    a->SetLayer(Layers::NameToLayer("Wall"));
+    child->SetActive(false);
+    child->transform().SetLocalPosition({1, 2, 3});
+    child->transform().SetLocalEulerAngles({10, 20, 30});
+    child->transform().SetLocalScale({2, 2, 2});
+    auto* p = a->AddComponent<DataProbe>();
+    auto* q = child->AddComponent<DataProbe>();
+    child->AddComponent<DataProbe>()->label = "second";
+    p->flag = true;
+    p->count = -42;
+    p->lanes = 3;
+    p->speed = 0.1f;
+    p->label = "h\u00e9llo \"quoted\"";
+    p->mood = Mood::Angry;
+    p->v2 = {1.5f, -2};
+    p->v3 = {3, 4, 5};
+    p->turn = Quaternion::Euler(0, 90, 0);
+    p->tint = {0.25f, 0.5f, 0.75f, 0.5f};
+    p->target = child;
+    p->peer = q;
+    p->segment = {10, 2, {1, 2, 3}};
+    p->segments = {{0, 1, {}}, {100, 3, {7}}};
+    p->templates = {coin, gem, coin};
+    p->points = {{1, 1, 1}, {2, 2, 2}};
+    p->moods = {Mood::Angry, Mood::Calm};
+    p->weights = {0, 0.5f, 1};
+    p->SetEnabled(false);
+
+    std::string text = SceneWriter::WriteScene(original);
+    auto loaded = Load(text);
+    ASSERT_TRUE(loaded) << report.ToString() << text;
+    GameObject* la = loaded->FindPath("A");
+    GameObject* lchild = loaded->FindPath("B/Child");
+    ASSERT_TRUE(la && lchild);
+    EXPECT_EQ(la->tag, "Player");
+    EXPECT_EQ(Layers::LayerToName(la->layer()), "Wall");
+    EXPECT_FALSE(lchild->activeSelf());
+    EXPECT_EQ(lchild->transform().localPosition(), Vector3(1, 2, 3));
+    ExpectNear(lchild->transform().localRotation(), Quaternion::Euler(10, 20, 30));
+    EXPECT_EQ(lchild->transform().localScale(), Vector3(2, 2, 2));
+
+    auto* lp = la->GetComponent<DataProbe>();
+    ASSERT_TRUE(lp);
+    EXPECT_FALSE(lp->enabled());
+    EXPECT_TRUE(lp->flag);
+    EXPECT_EQ(lp->count, -42);
+    EXPECT_EQ(lp->lanes, 3);
+    EXPECT_EQ(lp->speed, 0.1f);
+    EXPECT_EQ(lp->label, p->label);
+    EXPECT_EQ(lp->mood, Mood::Angry);
+    EXPECT_EQ(lp->v2, Vector2(1.5f, -2));
+    EXPECT_EQ(lp->v3, Vector3(3, 4, 5));
+    ExpectNear(lp->turn, p->turn);
+    EXPECT_EQ(lp->tint, p->tint);
+    EXPECT_EQ(lp->target.Get(), lchild);
+    std::vector<DataProbe*> probes;
+    lchild->GetComponents(probes);
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1]->label, "second");
+    EXPECT_EQ(lp->peer.Get(), probes[0]);
+    EXPECT_EQ(lp->segment.start, 10);
+    EXPECT_EQ(lp->segment.steps, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(lp->segments.size(), 2u);
+    EXPECT_EQ(lp->segments[1].start, 100);
+    EXPECT_EQ(lp->segments[1].steps, std::vector<int>{7});
+    ASSERT_EQ(lp->templates.size(), 3u);
+    EXPECT_EQ(lp->templates[0].Get(), coin);
+    EXPECT_EQ(lp->templates[1].Get(), gem);
+    EXPECT_EQ(lp->templates[2].Get(), coin);
+    EXPECT_EQ(lp->points, p->points);
+    EXPECT_EQ(lp->moods, p->moods);
+    EXPECT_EQ(lp->weights, p->weights);
+    // And writing the loaded scene gives the same file.
+    EXPECT_EQ(SceneWriter::WriteScene(*loaded), text);
+}
+
+TEST_F(DataLoading, DesignerShorthandsAndDefaults) {
+    auto scene = Load(R"({
+      "objects": [
+        { "name": "A", "components": {
+            "DataProbe": { "tint": "#ff800080", "turn": [0, 180, 0] },
+            "DataMarker": [ {}, { "enabled": false } ] } },
+        { "name": "B" }
+      ]})");
+    ASSERT_TRUE(scene) << report.ToString();
+    auto* p = scene->FindPath("A")->GetComponent<DataProbe>();
+    EXPECT_NEAR(p->tint.r, 1, 1e-6);
+    EXPECT_NEAR(p->tint.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+    // Fields not written keep the declared defaults.
+    EXPECT_EQ(p->speed, 1);
+    EXPECT_EQ(p->lanes, 1);
+    std::vector<DataMarker*> markers;
+    scene->FindPath("A")->GetComponents(markers);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_TRUE(markers[0]->enabled());
+    EXPECT_FALSE(markers[1]->enabled());
+    EXPECT_EQ(scene->Roots().size(), 2u);
+}
+
+struct BadFile {
+    const char* text;
+    const char* message;
+    int line; // 0: not checked
+    const char* path;
+};
+
+TEST_F(DataLoading, BadScenesAreRefusedWithWhereAndWhat) {
+    const BadFile cases[] = {
+        {"{\n  \"objects\": [\n    { \"name\": \"A\", }\n  ]\n}", "not valid JSON", 3, ""},
+        {"", "not valid JSON", 1, ""},
+        {"[]", "expected an object with \"objects\"", 1, ""},
+        {R"({"objects": [], "extra": 1})", "unknown key \"extra\"", 1, "/extra"},
+        {"{\"objects\": [\n {\"name\": \"A\", \"components\": {\"Nope\": {}}}]}",
+         "unknown component type \"Nope\"", 2, "/objects/0/components/Nope"},
+        {"{\"objects\": [\n {\"name\": \"A\",\n \"components\": {\"DataProbe\": {\"speeed\": 1}}}]}",
+         "DataProbe has no field \"speeed\"", 3, "/objects/0/components/DataProbe/speeed"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"speed": "fast"}}}]})",
+         "expected a number, found \"fast\"", 1, "/objects/0/components/DataProbe/speed"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"count": 1.5}}}]})",
+         "expected a whole number, found 1.5", 1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"count": 3000000000}}}]})", "fits an int",
+         1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"speed": 1e300}}}]})", "fits a float", 1,
+         ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"mood": "Happy"}}}]})",
+         "expected a Mood (Calm, Angry), found \"Happy\"", 1, "/objects/0/components/DataProbe/mood"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"lanes": 4}}}]})",
+         "expected a whole number from 1 to 3, found 4", 1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"weights": [0.5, 2]}}}]})",
+         "expected a number from 0 to 1, found 2", 1, "/objects/0/components/DataProbe/weights/1"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"v3": [1, 2]}}}]})", "expected [x, y, z]",
+         1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"tint": "red"}}}]})", "expected a colour",
+         1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"segment": {"stat": 1}}}}]})",
+         "Segment has no field \"stat\"", 1, "/objects/0/components/DataProbe/segment/stat"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"target": "B"}}}]})",
+         "expected null, {\"object\": \"Path/To/Object\"} or {\"template\": \"Name\"}", 1, ""},
+        {"{\"objects\": [{\"name\": \"A\",\n \"components\": {\"DataProbe\": {\"target\": {\"object\": "
+         "\"A/Nowhere\"}}}}]}",
+         "no object at \"A/Nowhere\"", 2, "/objects/0/components/DataProbe/target/object"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"templates": [{"template": "Ghost"}]}}}]})",
+         "no template named \"Ghost\"", 1, "/objects/0/components/DataProbe/templates/0/template"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"peer": {"object": "A"}}}}, {"name": "B"}]})",
+         "", 0, nullptr},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"peer": {"object": "B"}}}}, {"name": "B"}]})",
+         "object \"B\" has no DataProbe component", 1, "/objects/0/components/DataProbe/peer"},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": {"target": {"object": "B"}}}}, {"name": "B"},
+             {"name": "B"}]})",
+         "2 objects are at \"B\"", 1, ""},
+        {R"({"objects": [{"template": "Ghost"}]})", "no template named \"Ghost\"", 1, "/objects/0/template"},
+        {R"({"objects": [{"name": "A", "layer": "Lava"}]})", "expected a layer name", 1, "/objects/0/layer"},
+        {R"({"objects": [{"name": "A", "active": 1}]})", "expected true or false, found 1", 1,
+         "/objects/0/active"},
+        {R"({"objects": [{"name": "A", "position": [0, "up", 0]}]})", "expected a number, found \"up\"", 1,
+         "/objects/0/position/1"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\"", 1, ""},
+        {R"({"objects": [{"tag": "x"}]})", "an object needs a \"name\"", 1, "/objects/0"},
+        {R"({"objects": [{"name": "A", "components": {"Transform": {}}}]})", "the transform is set with", 1,
+         ""},
+        {R"({"objects": [{"name": "A", "children": {}}]})", "expected a list of objects", 1, ""},
+        {R"({"objects": [{"name": "A", "components": {"DataProbe": 3}}]})",
+         "expected an object of DataProbe fields", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        report = DataReport();
+        auto scene = Load(c.text);
+        if (!c.path) {
+            EXPECT_TRUE(scene) << report.ToString();
+            continue;
+        }
+        EXPECT_FALSE(scene);
+        ASSERT_FALSE(report.ok());
+        EXPECT_TRUE(report.Contains(c.message)) << report.ToString();
+        const DataProblem& p = report.problems().front();
+        EXPECT_EQ(p.file, "test.json");
+        if (c.line) {
+            EXPECT_EQ(p.line, c.line) << report.ToString();
+        }
+        if (*c.path) {
+            EXPECT_EQ(p.path, c.path) << report.ToString();
+        }
+    }
+    // A refused scene never reaches the engine.
+    EXPECT_EQ(engine.ActiveScene().objects().size(), 0u);
+}
+
+TEST_F(DataLoading, ProblemsGiveLineAndColumn) {
+    auto scene = Load("{\"objects\": [\n  {\"name\": \"A\",\n   \"active\": \"yes\"}]}");
+    ASSERT_FALSE(scene);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report.problems()[0].ToString(),
+              "test.json:3:14: /objects/0/active: expected true or false, found \"yes\"");
+}
+
+TEST_F(DataLoading, DeepNestingIsRefusedNotRecursed) {
+    std::string text = "{\"objects\": [{\"name\": \"A\", \"components\": {\"DataProbe\": {\"label\": " +
+                       std::string(5000, '[') + std::string(5000, ']') + "}}}]}";
+    EXPECT_FALSE(Load(text));
+    EXPECT_TRUE(report.Contains("nested more than 64 levels deep"));
+}
+
+TEST_F(DataLoading, TemplatesPlacedAndReferencedAcrossFiles) {
+    // File order does not matter: Car places Wheel before Wheel's file is read.
+    bool ok = DataLoader::LoadTemplateTexts(engine,
+                                            {{"a.json", R"({"templates": [
+            {"name": "Car", "components": {"DataMarker": {"self": {"object": "Car"}, "child": {"object": "Car/Front"}}},
+             "children": [{"template": "Wheel", "name": "Front", "position": [0, 0, 1]},
+                          {"template": "Wheel", "name": "Back", "position": [0, 0, -1],
+                           "components": {"DataProbe": {"speed": 9}}}]}]})"},
+                                             {"b.json", R"({"templates": [
+            {"name": "Wheel", "components": {"DataProbe": {"speed": 2, "templates": [{"template": "Car"}, {"template": "Wheel"}],
+                                                           "target": {"object": "Wheel/Hub"}}},
+             "children": [{"name": "Hub"}]}]})"}},
+                                            nullptr, report);
+    ASSERT_TRUE(ok) << report.ToString();
+    GameObject* car = Template("Car");
+    GameObject* wheel = Template("Wheel");
+    ASSERT_TRUE(car && wheel);
+    auto* front = car->transform().Find("Front")->gameObject().GetComponent<DataProbe>();
+    auto* back = car->transform().Find("Back")->gameObject().GetComponent<DataProbe>();
+    EXPECT_EQ(front->speed, 2);
+    EXPECT_EQ(back->speed, 9);
+    std::vector<DataProbe*> backProbes;
+    car->transform().Find("Back")->gameObject().GetComponents(backProbes);
+    EXPECT_EQ(backProbes.size(), 1u) << "a placed template's component is adjusted, not added again";
+    // The copy's references into its own tree point at the copy; those to templates stay.
+    EXPECT_EQ(front->target.Get(), &car->transform().Find("Front/Hub")->gameObject());
+    ASSERT_EQ(front->templates.size(), 2u);
+    EXPECT_EQ(front->templates[0].Get(), car);
+    // A template naming itself means, in each copy, that copy (as Instantiate maps every reference
+    // into the copied tree).
+    EXPECT_EQ(front->templates[1].Get(), &front->gameObject());
+    EXPECT_EQ(wheel->GetComponent<DataProbe>()->templates[1].Get(), wheel);
+    auto* marker = car->GetComponent<DataMarker>();
+    EXPECT_EQ(marker->self.Get(), marker);
+    EXPECT_EQ(marker->child.Get(), &car->transform().Find("Front")->gameObject());
+
+    // A scene places the car: its references follow into the scene copy.
+    auto scene = Load(R"({"objects": [{"template": "Car", "name": "Mine"},
+        {"name": "Driver", "components": {"DataProbe": {"target": {"object": "Mine/Back/Hub"}, "peer": {"template": "Wheel"}}}}]})");
+    ASSERT_TRUE(scene) << report.ToString();
+    GameObject* mine = scene->FindPath("Mine");
+    ASSERT_TRUE(mine);
+    auto* copyMarker = mine->GetComponent<DataMarker>();
+    EXPECT_EQ(copyMarker->self.Get(), copyMarker);
+    EXPECT_EQ(copyMarker->child.Get(), scene->FindPath("Mine/Front"));
+    auto* copyFront = scene->FindPath("Mine/Front")->GetComponent<DataProbe>();
+    EXPECT_EQ(copyFront->templates[0].Get(), mine);
+    EXPECT_EQ(scene->FindPath("Mine/Front")->GetComponent<DataProbe>()->target.Get(),
+              scene->FindPath("Mine/Front/Hub"));
+    auto* driver = scene->FindPath("Driver")->GetComponent<DataProbe>();
+    EXPECT_EQ(driver->target.Get(), scene->FindPath("Mine/Back/Hub"));
+    EXPECT_EQ(driver->peer.Get(), wheel->GetComponent<DataProbe>());
+    // Templates themselves never change.
+    EXPECT_EQ(Template("Car")->transform().childCount(), 2);
+}
+
+TEST_F(DataLoading, TemplateIncludingItselfIsRefused) {
+    bool ok = DataLoader::LoadTemplateTexts(engine, {{"loop.json", R"({"templates": [
+            {"name": "A", "children": [{"template": "B"}]},
+            {"name": "B", "children": [{"template": "A"}]},
+            {"name": "Self", "template": "Self"},
+            {"name": "Fine"}]})"}},
+                                            nullptr, report);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(report.Contains("template \"A\" includes itself (A -> B -> A)")) << report.ToString();
+    EXPECT_TRUE(report.Contains("template \"Self\" includes itself (Self -> Self)")) << report.ToString();
+    EXPECT_FALSE(Template("A"));
+    EXPECT_FALSE(Template("B"));
+    EXPECT_FALSE(Template("Self"));
+    EXPECT_TRUE(Template("Fine"));
+}
+
+TEST_F(DataLoading, BadTemplateFilesAreReported) {
+    EXPECT_FALSE(Templates(R"({"templates": [{"name": "A"}, {"name": "A"}]})"));
+    EXPECT_TRUE(report.Contains("there is already a template named \"A\""));
+    EXPECT_FALSE(Templates(R"({"templates": [{"children": []}]})"));
+    EXPECT_TRUE(report.Contains("a template needs a \"name\""));
+    EXPECT_FALSE(Templates(R"({"objects": []})"));
+    EXPECT_TRUE(report.Contains("expected an object with \"templates\""));
+    EXPECT_FALSE(
+        Templates(R"({"templates": [{"name": "Broken", "components": {"DataProbe": {"lanes": 0}}}]})"));
+    EXPECT_FALSE(Template("Broken"));
+}
+
+TEST_F(DataLoading, TagsAreCheckedAgainstTheProjectTable) {
+    SceneList project;
+    project.tags = {"Player"};
+    auto good = DataLoader::LoadSceneText(
+        engine, "t.json", R"({"objects": [{"name": "A", "tag": "Player"}]})", "T", 0, &project, report);
+    EXPECT_TRUE(good);
+    auto bad = DataLoader::LoadSceneText(engine, "t.json", R"({"objects": [{"name": "A", "tag": "Plyer"}]})",
+                                         "T", 0, &project, report);
+    EXPECT_FALSE(bad);
+    EXPECT_TRUE(report.Contains("unknown tag \"Plyer\" (expected Untagged or one of Player)"))
+        << report.ToString();
+}
+
+} // namespace
