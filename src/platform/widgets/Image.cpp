@@ -1,0 +1,7 @@
+#include "platform/widgets/Image.h"
+
+namespace Velmora::Platform {
+
+VELMORA_REGISTER_COMPONENT(Image)
+
+} // namespace Velmora::Platform

@@ -1,0 +1,283 @@
+#include "platform/widgets/Input.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Mathf.h"
+
+#include <bitset>
+#include <cmath>
+
+namespace Velmora::Platform {
+
+namespace {
+constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
+constexpr std::size_t ButtonCount = static_cast<std::size_t>(GamepadButton::Count);
+constexpr std::size_t AxisCount = static_cast<std::size_t>(GamepadAxis::Count);
+constexpr int MouseButtons = 3;
+
+// Held state changes at once; presses and releases wait in `pending` for the next frame begin.
+template <std::size_t N> struct Switches {
+    std::bitset<N> held, pendingDown, pendingUp, down, up;
+    void Set(std::size_t i, bool on) {
+        if (i >= N || held[i] == on) return;
+        held[i] = on;
+        (on ? pendingDown : pendingUp)[i] = true;
+    }
+    void Latch() {
+        down = pendingDown;
+        up = pendingUp;
+        pendingDown.reset();
+        pendingUp.reset();
+    }
+};
+
+struct Finger {
+    int id;
+    Vector2 position, start, lastFrame;
+    double startTime;
+    bool began = true, moved = false, ended = false, gone = false;
+    TouchPhase endPhase = TouchPhase::Ended;
+};
+
+struct State {
+    Switches<KeyCount> keys;
+    Switches<MouseButtons> mouse;
+    Switches<ButtonCount> pad;
+    Vector2 mousePosition;
+    Vector2 pendingScroll, scroll;
+    std::vector<Finger> fingers;
+    std::vector<Touch> touches;
+    std::vector<Swipe> pendingSwipes, swipes;
+    SwipeSettings swipeSettings;
+    Vector3 sensor{0, 0, -1};
+    float emulatedX = 0;
+    TiltEmulation tilt;
+    bool padConnected = false;
+    float axes[AxisCount] = {};
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+Input::FrameHook& Hook() {
+    static Input::FrameHook hook;
+    return hook;
+}
+
+bool latching = false;
+
+void HookIntoEngine() {
+    // Re-adding keeps the hook on whichever engine runs now, once; not while this very hook is
+    // being called, when the engine is walking its systems.
+    if (latching) return;
+    if (Engine* e = Engine::Current()) {
+        e->RemoveSystem(&Hook());
+        e->AddSystem(&Hook());
+    }
+}
+
+double Now() {
+    Engine* e = Engine::Current();
+    return e ? e->unscaledTime : 0;
+}
+
+SwipeDirection Classify(Vector2 d, float minDistance) {
+    if (std::abs(d.x) >= std::abs(d.y)) {
+        if (std::abs(d.x) < minDistance) return SwipeDirection::None;
+        return d.x < 0 ? SwipeDirection::Left : SwipeDirection::Right;
+    }
+    if (std::abs(d.y) < minDistance) return SwipeDirection::None;
+    return d.y < 0 ? SwipeDirection::Up : SwipeDirection::Down;
+}
+
+template <typename E> std::size_t Index(E e) {
+    return static_cast<std::size_t>(e);
+}
+} // namespace
+
+bool Input::GetKey(Key k) {
+    return Index(k) < KeyCount && S().keys.held[Index(k)];
+}
+bool Input::GetKeyDown(Key k) {
+    return Index(k) < KeyCount && S().keys.down[Index(k)];
+}
+bool Input::GetKeyUp(Key k) {
+    return Index(k) < KeyCount && S().keys.up[Index(k)];
+}
+bool Input::anyKey() {
+    return S().keys.held.any() || S().mouse.held.any();
+}
+
+Vector2 Input::mousePosition() {
+    return S().mousePosition;
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < MouseButtons && S().mouse.held[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < MouseButtons && S().mouse.down[static_cast<std::size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < MouseButtons && S().mouse.up[static_cast<std::size_t>(b)];
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
+const Touch& Input::GetTouch(int index) {
+    return S().touches.at(static_cast<std::size_t>(index));
+}
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+const std::vector<Swipe>& Input::swipes() {
+    return S().swipes;
+}
+SwipeSettings& Input::swipeSettings() {
+    return S().swipeSettings;
+}
+
+Vector3 Input::acceleration() {
+    const State& s = S();
+    return s.tilt.enabled ? Vector3{s.emulatedX, s.sensor.y, s.sensor.z} : s.sensor;
+}
+TiltEmulation& Input::tiltEmulation() {
+    return S().tilt;
+}
+
+bool Input::gamepadConnected() {
+    return S().padConnected;
+}
+float Input::GetAxis(GamepadAxis a) {
+    return S().padConnected && Index(a) < AxisCount ? S().axes[Index(a)] : 0.0f;
+}
+bool Input::GetButton(GamepadButton b) {
+    return Index(b) < ButtonCount && S().pad.held[Index(b)];
+}
+bool Input::GetButtonDown(GamepadButton b) {
+    return Index(b) < ButtonCount && S().pad.down[Index(b)];
+}
+bool Input::GetButtonUp(GamepadButton b) {
+    return Index(b) < ButtonCount && S().pad.up[Index(b)];
+}
+
+void Input::InjectKey(Key k, bool down) {
+    HookIntoEngine();
+    S().keys.Set(Index(k), down);
+}
+
+void Input::InjectMouseMove(Vector2 position) {
+    HookIntoEngine();
+    S().mousePosition = position;
+}
+
+void Input::InjectMouseButton(int button, bool down) {
+    HookIntoEngine();
+    if (button >= 0) S().mouse.Set(static_cast<std::size_t>(button), down);
+}
+
+void Input::InjectScroll(Vector2 delta) {
+    HookIntoEngine();
+    S().pendingScroll = S().pendingScroll + delta;
+}
+
+void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
+    HookIntoEngine();
+    State& s = S();
+    Finger* f = nullptr;
+    for (auto& x : s.fingers)
+        if (x.id == fingerId && !x.ended) f = &x;
+    if (phase == TouchPhase::Began) {
+        // A finger that never reported its lift is replaced.
+        if (f) f->ended = true, f->endPhase = TouchPhase::Canceled;
+        s.fingers.push_back({fingerId, position, position, position, Now()});
+        return;
+    }
+    if (!f) return;
+    if (f->position != position) f->moved = true;
+    f->position = position;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        f->ended = true;
+        f->endPhase = phase;
+        if (phase == TouchPhase::Ended) {
+            float duration = static_cast<float>(Now() - f->startTime);
+            SwipeDirection dir = Classify(position - f->start, s.swipeSettings.minDistance);
+            if (dir != SwipeDirection::None && duration <= s.swipeSettings.maxDuration)
+                s.pendingSwipes.push_back({dir, f->start, position, duration, fingerId});
+        }
+    }
+}
+
+void Input::InjectAcceleration(Vector3 g) {
+    S().sensor = g;
+}
+
+void Input::InjectGamepadConnected(bool connected) {
+    HookIntoEngine();
+    State& s = S();
+    s.padConnected = connected;
+    if (!connected) {
+        for (std::size_t i = 0; i < ButtonCount; ++i) s.pad.Set(i, false);
+        for (float& a : s.axes) a = 0;
+    }
+}
+
+void Input::InjectGamepadAxis(GamepadAxis axis, float value) {
+    if (Index(axis) < AxisCount) S().axes[Index(axis)] = value;
+}
+
+void Input::InjectGamepadButton(GamepadButton b, bool down) {
+    HookIntoEngine();
+    S().pad.Set(Index(b), down);
+}
+
+void Input::ResetToDefaults() {
+    if (Engine* e = Engine::Current()) e->RemoveSystem(&Hook());
+    S() = State{};
+}
+
+void Input::BeginFrame(float dt, double) {
+    State& s = S();
+    s.keys.Latch();
+    s.mouse.Latch();
+    s.pad.Latch();
+    s.scroll = s.pendingScroll;
+    s.pendingScroll = {};
+    s.swipes.swap(s.pendingSwipes);
+    s.pendingSwipes.clear();
+
+    std::erase_if(s.fingers, [](const Finger& f) { return f.gone; });
+    s.touches.clear();
+    for (Finger& f : s.fingers) {
+        TouchPhase phase = f.began   ? TouchPhase::Began
+                           : f.ended ? f.endPhase
+                           : f.moved ? TouchPhase::Moved
+                                     : TouchPhase::Stationary;
+        s.touches.push_back(
+            {f.id, f.position, f.began ? Vector2{} : f.position - f.lastFrame, f.start, phase});
+        f.lastFrame = f.position;
+        // A tap that began and ended between two frames shows as began, then as ended.
+        if (f.ended && !f.began) f.gone = true;
+        f.began = f.moved = false;
+    }
+
+    if (s.tilt.enabled) {
+        float target = 0;
+        if (s.keys.held[Index(s.tilt.left)]) target -= s.tilt.value;
+        if (s.keys.held[Index(s.tilt.right)]) target += s.tilt.value;
+        s.emulatedX = Mathf::MoveTowards(s.emulatedX, target, s.tilt.rate * dt);
+    }
+}
+
+void Input::FrameHook::OnFrameBegin() {
+    Engine* e = Engine::Current();
+    latching = true;
+    if (e) BeginFrame(e->unscaledDeltaTime, e->unscaledTime);
+    latching = false;
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,126 @@
+#include "platform/widgets/Input.h"
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace Velmora::Platform;
+
+namespace {
+
+struct InputTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { Input::ResetToDefaults(); }
+    void TearDown() override { Input::ResetToDefaults(); }
+    void Frames(int n, float dt = 0.05f) {
+        for (int i = 0; i < n; ++i) engine.Step(dt);
+    }
+};
+
+TEST_F(InputTest, KeyPressesAndReleasesLastOneFrame) {
+    Input::InjectKey(Key::Space, true);
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    EXPECT_FALSE(Input::GetKeyDown(Key::Space)); // until the frame begins
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    Input::InjectKey(Key::Space, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(Input::GetKey(Key::Space));
+
+    // A tap shorter than a frame still shows as pressed and released.
+    Input::InjectMouseButton(0, true);
+    Input::InjectMouseButton(0, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    Frames(1);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+}
+
+TEST_F(InputTest, SwipesNeedDistanceAlongTheMainAxisAndSpeed) {
+    struct Case {
+        Vector2 delta;
+        int frames; // 0.05 s each between touch down and lift
+        SwipeDirection expected;
+    };
+    const Case cases[] = {
+        {{120, 0}, 4, SwipeDirection::Right},  {{-120, 10}, 4, SwipeDirection::Left},
+        {{0, -90}, 2, SwipeDirection::Up},     {{5, 60}, 2, SwipeDirection::Down},
+        {{80, -60}, 2, SwipeDirection::Right}, {{30, 30}, 2, SwipeDirection::None},
+        {{200, 0}, 16, SwipeDirection::None}, // 0.8 s: too slow
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.delta.x << "," << c.delta.y << " in " << c.frames);
+        Vector2 start{400, 300};
+        Input::InjectTouch(3, TouchPhase::Began, start);
+        Frames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+        for (int i = 0; i < c.frames; ++i) {
+            Input::InjectTouch(3, TouchPhase::Moved, start + c.delta * (float(i + 1) / float(c.frames)));
+            Frames(1);
+        }
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+        Input::InjectTouch(3, TouchPhase::Ended, start + c.delta);
+        EXPECT_TRUE(Input::swipes().empty());
+        Frames(1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+        if (c.expected == SwipeDirection::None) {
+            EXPECT_TRUE(Input::swipes().empty());
+        } else {
+            ASSERT_EQ(Input::swipes().size(), 1u);
+            EXPECT_EQ(Input::swipes()[0].direction, c.expected);
+            EXPECT_EQ(Input::swipes()[0].fingerId, 3);
+        }
+        Frames(1);
+        EXPECT_EQ(Input::touchCount(), 0);
+        EXPECT_TRUE(Input::swipes().empty());
+    }
+}
+
+TEST_F(InputTest, KeysEaseTheSidewaysTiltAndLetItSettleBack) {
+    EXPECT_EQ(Input::acceleration(), (Vector3{0, 0, -1}));
+    Input::InjectKey(Key::RightArrow, true);
+    Frames(1, 0.1f); // 2 g/s for 0.1 s
+    EXPECT_NEAR(Input::acceleration().x, 0.2f, 1e-5f);
+    Frames(5, 0.1f);
+    EXPECT_NEAR(Input::acceleration().x, 0.5f, 1e-5f);
+    Input::InjectKey(Key::LeftArrow, true); // both held: level
+    Frames(1, 0.1f);
+    EXPECT_NEAR(Input::acceleration().x, 0.3f, 1e-5f);
+    Input::InjectKey(Key::RightArrow, false);
+    Frames(10, 0.1f);
+    EXPECT_NEAR(Input::acceleration().x, -0.5f, 1e-5f);
+    Input::InjectKey(Key::LeftArrow, false);
+    Frames(10, 0.1f);
+    EXPECT_NEAR(Input::acceleration().x, 0, 1e-5f);
+
+    // A real sensor replaces the keys.
+    Input::tiltEmulation().enabled = false;
+    Input::InjectAcceleration({0.1f, -0.9f, -0.2f});
+    Input::InjectKey(Key::RightArrow, true);
+    Frames(3, 0.1f);
+    EXPECT_EQ(Input::acceleration(), (Vector3{0.1f, -0.9f, -0.2f}));
+}
+
+TEST_F(InputTest, GamepadReadsOnlyWhileConnected) {
+    Input::InjectGamepadAxis(GamepadAxis::LeftX, -0.75f);
+    EXPECT_EQ(Input::GetAxis(GamepadAxis::LeftX), 0);
+    Input::InjectGamepadConnected(true);
+    Input::InjectGamepadAxis(GamepadAxis::LeftX, -0.75f);
+    Input::InjectGamepadButton(GamepadButton::South, true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::GetAxis(GamepadAxis::LeftX), -0.75f);
+    EXPECT_TRUE(Input::GetButtonDown(GamepadButton::South));
+    Input::InjectGamepadConnected(false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetButtonUp(GamepadButton::South));
+    EXPECT_FALSE(Input::GetButton(GamepadButton::South));
+    EXPECT_EQ(Input::GetAxis(GamepadAxis::LeftX), 0);
+}
+
+} // namespace
