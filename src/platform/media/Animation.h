@@ -17,8 +17,9 @@ class AnimationEventReceiver;
 // Which clips a Play or CrossFade stops (or fades out).
 enum class PlayMode { StopSameLayer, StopAll };
 
-// Plays named clips on its object and the object's children. Clips advance with game time after
-// the frame's updates and before the after-update hooks see the pose; disabled, the pose freezes.
+// Plays named clips on its object and the object's children. Clips advance with game time in the
+// after-update phase, so what the frame's updates asked for shows in the same frame; disabled, the
+// pose freezes. The designer clips are read at creation; AddClip adds more later.
 class Animation : public Behaviour {
     VELMORA_COMPONENT(Animation)
 public:

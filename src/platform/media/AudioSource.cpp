@@ -83,7 +83,8 @@ void AudioSource::PlayOneShot(const AudioClip* shot, float volumeScale) {
         return;
     }
     if (oneShots_.capacity() == 0) oneShots_.reserve(8);
-    oneShots_.push_back(AudioVoice{shot->shared_from_this(), volumeScale, 0});
+    static std::uint32_t nextVoice = 0;
+    oneShots_.push_back(AudioVoice{shot->shared_from_this(), volumeScale, 0, ++nextVoice});
 }
 
 void AudioSource::SetTime(float seconds) {

@@ -13,7 +13,8 @@ namespace Velmora::Platform {
 struct AudioVoice {
     std::shared_ptr<const AudioClip> clip;
     float volumeScale = 1;
-    double time = 0; // seconds into the clip
+    double time = 0;      // seconds into the clip
+    std::uint32_t id = 0; // unique among the voices of all sources, so a mixer can follow one
 };
 
 // Plays a clip. Headless it keeps the playback state; the front end mixes what it reports.

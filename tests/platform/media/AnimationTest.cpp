@@ -209,4 +209,20 @@ TEST_F(AnimationTest, ClipEventsReachTheObjectsReceiversEachTimePlaybackPassesTh
     EXPECT_EQ(ear->heard, (std::vector<std::string>{"Half", "AnimationComplete"}));
 }
 
+TEST_F(AnimationTest, ACopyOfADesignedPlayerPlaysItsOwnClips) {
+    Animation* original = Make({Slide("Slide", WrapMode::Loop)}, "Slide", true);
+    engine.Step(0.5f);
+    GameObject* copy = Instantiate(original->gameObject());
+    auto* twin = copy->GetComponent<Animation>();
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->GetState("Slide"), nullptr);
+    EXPECT_TRUE(twin->IsPlaying("Slide")) << "the copy starts its default clip";
+    EXPECT_EQ(twin->GetState("Slide")->time, 0);
+    twin->GetState("Slide")->speed = 2;
+    engine.Step(0.25f);
+    EXPECT_NEAR(original->GetState("Slide")->time, 0.75f, 1e-4);
+    EXPECT_NEAR(twin->GetState("Slide")->time, 0.5f, 1e-4);
+    EXPECT_NEAR(copy->transform().localPosition().x, 5, 1e-3);
+}
+
 } // namespace

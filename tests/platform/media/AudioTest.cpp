@@ -192,9 +192,12 @@ TEST_F(AudioTest, OneShotsPlayBesideTheClipAndEndOnTheirOwn) {
     EXPECT_FLOAT_EQ(s->oneShots()[0].volumeScale, 0.5f);
     EXPECT_NEAR(s->oneShots()[0].time, 0.1, 1e-6);
     EXPECT_EQ(s->oneShots()[1].clip.get(), crash);
+    std::uint32_t crashVoice = s->oneShots()[1].id;
+    EXPECT_NE(crashVoice, s->oneShots()[0].id);
     engine.Step(0.15f);
     ASSERT_EQ(s->oneShots().size(), 1u) << "the coin ended at 0.2 s";
     EXPECT_EQ(s->oneShots()[0].clip.get(), crash);
+    EXPECT_EQ(s->oneShots()[0].id, crashVoice) << "a voice keeps its id as others end";
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.25f, 1e-4) << "one-shots leave the own clip alone";
     s->Stop();
