@@ -5,6 +5,7 @@
 #include "platform/services/Application.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Velmora::Platform {
 
@@ -40,11 +41,9 @@ bool RewardedVideoAd::initialized() {
 }
 
 void RewardedVideoAd::Hook() {
-    // Re-adding keeps the service on whichever engine runs now, once.
-    if (Engine* e = Engine::Current()) {
-        e->RemoveSystem(this);
-        e->AddSystem(this);
-    }
+    // The engine owns the hook, so a new engine starts without one and gets its own.
+    if (Engine* e = Engine::Current(); e && !e->FindSystem<FrameHook>())
+        e->AdoptSystem(std::make_unique<FrameHook>());
 }
 
 void RewardedVideoAd::Queue(Ev ev, std::string message) {
@@ -106,9 +105,11 @@ void RewardedVideoAd::Close() {
     Queue(Ev::Closed);
 }
 
-void RewardedVideoAd::OnFrameBegin() {
-    Engine* e = Engine::Current();
-    float dt = e ? e->unscaledDeltaTime : 0;
+void RewardedVideoAd::FrameHook::OnFrameBegin() {
+    if (Engine* e = Engine::Current()) Instance().Tick(e->unscaledDeltaTime);
+}
+
+void RewardedVideoAd::Tick(float dt) {
     if (state_ == State::Loading) {
         loadLeft_ -= dt;
         if (loadLeft_ <= 0) {
@@ -167,7 +168,6 @@ void RewardedVideoAd::OnFrameBegin() {
 
 void RewardedVideoAd::ResetToDefaults() {
     RewardedVideoAd& ad = Instance();
-    if (Engine* e = Engine::Current()) e->RemoveSystem(&ad);
     ad.state_ = State::Idle;
     ad.loadLeft_ = ad.playback_ = ad.length_ = 0;
     ad.queue_.clear();

@@ -22,9 +22,9 @@ namespace Velmora::Platform {
 // never from inside the call that caused it. The service runs on real (unscaled) time, so a game
 // frozen at time scale 0 still gets its advert.
 //
-// There is one service per process; handlers added with (object, member) pairs must be removed
-// before their object goes away.
-class RewardedVideoAd final : public EngineSystem {
+// There is one service per process, like the advertising package it stands for; handlers added with (object,
+// member) pairs must be removed before their object goes away.
+class RewardedVideoAd {
 public:
     static RewardedVideoAd& Instance();
 
@@ -61,7 +61,11 @@ public:
     // Idle, no handlers, default settings, not initialised.
     static void ResetToDefaults();
 
-    void OnFrameBegin() override;
+    // Drives the service from the frame of the engine it was last used on.
+    class FrameHook final : public EngineSystem {
+    public:
+        void OnFrameBegin() override;
+    };
 
 private:
     enum class State { Idle, Loading, Loaded, Opening, Playing };
@@ -71,6 +75,7 @@ private:
         std::string message;
     };
     void Hook();
+    void Tick(float dt);
     void Queue(Ev ev, std::string message = {});
 
     State state_ = State::Idle;

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <memory>
 
 namespace Velmora::Platform {
 
@@ -60,21 +61,10 @@ State& S() {
     return s;
 }
 
-Input::FrameHook& Hook() {
-    static Input::FrameHook hook;
-    return hook;
-}
-
-bool latching = false;
-
 void HookIntoEngine() {
-    // Re-adding keeps the hook on whichever engine runs now, once; not while this very hook is
-    // being called, when the engine is walking its systems.
-    if (latching) return;
-    if (Engine* e = Engine::Current()) {
-        e->RemoveSystem(&Hook());
-        e->AddSystem(&Hook());
-    }
+    // The engine owns the hook, so a new engine starts without one and gets its own.
+    if (Engine* e = Engine::Current(); e && !e->FindSystem<Input::FrameHook>())
+        e->AdoptSystem(std::make_unique<Input::FrameHook>());
 }
 
 double Now() {
@@ -236,7 +226,6 @@ void Input::InjectGamepadButton(GamepadButton b, bool down) {
 }
 
 void Input::ResetToDefaults() {
-    if (Engine* e = Engine::Current()) e->RemoveSystem(&Hook());
     S() = State{};
 }
 
@@ -274,10 +263,7 @@ void Input::BeginFrame(float dt, double) {
 }
 
 void Input::FrameHook::OnFrameBegin() {
-    Engine* e = Engine::Current();
-    latching = true;
-    if (e) BeginFrame(e->unscaledDeltaTime, e->unscaledTime);
-    latching = false;
+    if (Engine* e = Engine::Current()) BeginFrame(e->unscaledDeltaTime, e->unscaledTime);
 }
 
 } // namespace Velmora::Platform

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/widgets/UiActions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,9 @@ void Slider::SetValue(float v) {
     v = Conform(v);
     if (v == value_) return;
     value_ = v;
+    std::vector<UiCall> calls = onValueChangedCalls;
+    for (const UiCall& c : calls)
+        UiActions::Invoke(c, "Slider \"" + gameObject().name + "\" onValueChanged", &v);
     onValueChanged.Raise(v);
 }
 
@@ -58,6 +62,7 @@ float Slider::ValueAt(Vector2 point, const Rect& rect) const {
 }
 
 void Slider::OnCreate() {
+    UiActions::Validate(onValueChangedCalls, gameObject(), "onValueChanged");
     float v = Conform(value_);
     if (v != value_ && !(wholeNumbers && std::round(value_) == v))
         Log::Warning("Slider on \"" + gameObject().name + "\": value " + std::to_string(value_) +

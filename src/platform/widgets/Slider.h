@@ -3,6 +3,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/widgets/Selectable.h"
+#include "platform/widgets/UiCall.h"
+
+#include <vector>
 
 namespace Velmora::Platform {
 
@@ -10,7 +13,8 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 // A value between minValue and maxValue picked along the widget. Every change of the value, from
 // code or from the pointer, raises onValueChanged with the new value; setting the value it already
-// has raises nothing.
+// has raises nothing. The calls bound in scene data (`onValueChangedCalls`, the field
+// "onValueChanged") run first, then the listeners added in code.
 class Slider : public Selectable {
     VELMORA_COMPONENT(Slider)
 public:
@@ -19,12 +23,13 @@ public:
     bool wholeNumbers = false;
     SliderDirection direction = SliderDirection::LeftToRight;
     Event<float> onValueChanged;
+    std::vector<UiCall> onValueChangedCalls;
 
     static void Describe(TypeBuilder& t) {
         Selectable::Describe(t);
         t.Field("minValue", &Slider::minValue).Field("maxValue", &Slider::maxValue);
         t.Field("wholeNumbers", &Slider::wholeNumbers).Field("direction", &Slider::direction);
-        t.Field("value", &Slider::value_);
+        t.Field("value", &Slider::value_).Field("onValueChanged", &Slider::onValueChangedCalls);
     }
 
     float value() const { return value_; }
