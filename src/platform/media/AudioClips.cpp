@@ -1,6 +1,7 @@
 #include "platform/media/AudioClips.h"
 
-#include <cstdlib>
+#include "platform/data/DataPaths.h"
+
 #include <map>
 
 namespace Velmora::Platform {
@@ -10,7 +11,6 @@ namespace {
 struct Library {
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // null: failed to load
     std::string root;
-    bool rootSet = false;
     unsigned generation = 1;
 };
 
@@ -21,20 +21,14 @@ Library& Lib() {
 
 } // namespace
 
-const std::string& AudioClips::Root() {
+std::string AudioClips::Root() {
     Library& lib = Lib();
-    if (!lib.rootSet) {
-        const char* env = std::getenv("VELMORA_DATA");
-        lib.root = env && *env ? env : "data";
-        lib.rootSet = true;
-    }
-    return lib.root;
+    return lib.root.empty() ? DataPaths::DataDirectory() : lib.root;
 }
 
 void AudioClips::SetRoot(std::string root) {
     Library& lib = Lib();
     lib.root = std::move(root);
-    lib.rootSet = true;
     lib.clips.clear();
     ++lib.generation;
 }

@@ -9,15 +9,16 @@
 namespace Velmora::Platform {
 
 // The sounds of the game by name. A name is loaded on first use from <root>/sounds/<name>.wav; the
-// root is the data folder ($VELMORA_DATA, else "data"). A name that fails to load is reported once
-// and then reads as no clip.
+// root is the game's data folder unless set. A name that fails to load is reported once and then
+// reads as no clip.
 class AudioClips {
 public:
     static std::shared_ptr<AudioClip> Get(std::string_view name);
     // Clips made in code (tests, generated tones) under their own names.
     static void Add(std::shared_ptr<AudioClip> clip);
+    // Empty follows the game's data folder again.
     static void SetRoot(std::string root);
-    static const std::string& Root();
+    static std::string Root();
     // Forgets every clip; sources already playing keep theirs alive.
     static void Clear();
     // Changes whenever Clear or SetRoot invalidates earlier look-ups.

@@ -34,6 +34,12 @@ AudioSource::~AudioSource() {
     Unlist(this);
 }
 
+void AudioSource::OnCreate() {
+    if (!clip.name.empty() && !clip.Get())
+        Log::Error("AudioSource on '" + gameObject().name + "': field clip names sound '" + clip.name +
+                   "', which did not load");
+}
+
 void AudioSource::OnEnable() {
     if (std::find(LiveSources().begin(), LiveSources().end(), this) == LiveSources().end())
         LiveSources().push_back(this);

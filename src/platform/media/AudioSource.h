@@ -67,6 +67,9 @@ public:
     static const std::vector<AudioSource*>& Live();
 
     ~AudioSource() override;
+    // Loads the clip now, so a sound missing from the data is reported with its object when the
+    // scene starts, not in the middle of a race.
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
