@@ -16,6 +16,7 @@ namespace {
 
 void Frames(benchmark::State& state, int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Platform::Log::SetEchoInfo(false);
     Platform::Engine engine;
     Frontend::WindowOptions o;

@@ -24,13 +24,14 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     if (!window) return nullptr;
     std::unique_ptr<Frontend> f(new Frontend(engine, std::move(window)));
     f->stereo_ = std::make_unique<StereoView>();
-    if (!f->scene_.Init() || !f->ui_.Init() || !f->stereo_->Init()) {
+    if (!f->scene_.Init() || !f->ui_.Init() || !f->stereo_->Init() || !f->particles_.Init()) {
         if (error) *error = "the shaders do not compile";
         return nullptr;
     }
     // Without a font the game still plays; labels are then missing and the log says why.
     const char* data = std::getenv("VELMORA_DATA");
     f->text_.Init(data ? data : "data");
+    f->audio_.Open();
     f->overlay_ = std::make_unique<DevOverlay>();
     if (!f->overlay_->Init(f->window_->sdl(), f->window_->glContext()))
         Log::Warning("developer overlay: Dear ImGui could not start on this GL context");
@@ -161,6 +162,7 @@ void Frontend::OnPresent() {
         overlay_->Draw(times_, scene_.stats(), hovered);
     }
     text_.EndFrame();
+    audio_.Update(engine_.applicationPaused());
     if (captureRequested_) {
         captureRequested_ = false;
         capture_ = Screenshot::Read(w, h);
@@ -180,7 +182,9 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
     }
     float aspect = height > 0 ? float(width) / float(height) : 1;
     Quaternion turn = stereoActive() ? stereo_->headTurn() : Quaternion::Identity();
-    scene_.Render(engine_.ActiveScene(), ViewParams::FromCamera(*camera, aspect, eyeShift, turn));
+    ViewParams view = ViewParams::FromCamera(*camera, aspect, eyeShift, turn);
+    scene_.Render(engine_.ActiveScene(), view);
+    particles_.Render(view);
 }
 
 void Frontend::NoteFrameTime(double ms) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/AudioOutput.h"
+#include "frontend/ParticleRenderer.h"
 #include "frontend/PixelImage.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/TextRenderer.h"
@@ -68,6 +70,8 @@ public:
     Window& window() { return *window_; }
     TextRenderer& text() { return text_; }
     UiRenderer& ui() { return ui_; }
+    const ParticleRenderer& particles() const { return particles_; }
+    const AudioOutput& audio() const { return audio_; }
     DevOverlay& overlay() { return *overlay_; }
     // Window pixels, origin top left.
     float mouseX() const { return mouseX_; }
@@ -87,6 +91,8 @@ private:
     SceneRenderer scene_;
     TextRenderer text_;
     UiRenderer ui_;
+    ParticleRenderer particles_;
+    AudioOutput audio_;
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<StereoView> stereo_;
     bool stereoWanted_ = false;

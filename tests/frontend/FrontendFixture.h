@@ -16,6 +16,7 @@ class FrontendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         WindowOptions o;
         o.width = 320;
         o.height = 180;

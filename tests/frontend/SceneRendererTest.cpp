@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MeshRenderer.h"
+#include "platform/media/ParticleSystem.h"
 
 #include <set>
 
@@ -218,6 +219,32 @@ TEST(MeshLibraryTest, CapsulesKeepRoundCapsInSteps) {
     // Never flatter than a sphere, never longer than eight widths.
     EXPECT_FLOAT_EQ(MeshLibrary::CapsuleRatio({2, 1, 2}), 1);
     EXPECT_FLOAT_EQ(MeshLibrary::CapsuleRatio({0.1f, 5, 0.1f}), 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneRendererTest, ParticlesAreDrawnAsRoundSpritesFacingTheCamera) {
+    GameObject* go = GameObject::Create("sparks");
+    go->transform().SetPosition({0, 0, 5});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0;
+    ps->startSize = 2;
+    ps->startLifetime = 10;
+    ps->startColor = ps->endColor = {1, 0, 0, 1};
+    ps->Emit(1);
+    PixelImage image = Frame();
+    EXPECT_EQ(frontend->particles().drawn(), 1);
+    Rgb c = PixelAt(image, 160, 90);
+    EXPECT_GT(c.r, 200);
+    EXPECT_LT(c.g, 120);
+    // Round: the corner of the sprite's square shows the sky.
+    EXPECT_TRUE(Near(PixelAt(image, 160 - 28, 90 - 28), ToRgb(kSky.r, kSky.g, kSky.b), 3));
+    ps->Clear();
+    Frame();
+    EXPECT_EQ(frontend->particles().drawn(), 0);
 }
 
 } // namespace
