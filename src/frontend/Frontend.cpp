@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/media/Camera.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/EventSystem.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -24,13 +26,15 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     if (!window) return nullptr;
     std::unique_ptr<Frontend> f(new Frontend(engine, std::move(window)));
     f->stereo_ = std::make_unique<StereoView>();
-    if (!f->scene_.Init() || !f->ui_.Init() || !f->stereo_->Init() || !f->particles_.Init()) {
+    if (!f->scene_.Init() || !f->ui_.Init() || !f->stereo_->Init() || !f->textMeshes_.Init() ||
+        !f->particles_.Init()) {
         if (error) *error = "the shaders do not compile";
         return nullptr;
     }
     // Without a font the game still plays; labels are then missing and the log says why.
     const char* data = std::getenv("VELMORA_DATA");
     f->text_.Init(data ? data : "data");
+    f->sprites_.SetDataDir(data ? data : "data");
     f->audio_.Open();
     f->overlay_ = std::make_unique<DevOverlay>();
     if (!f->overlay_->Init(f->window_->sdl(), f->window_->glContext()))
@@ -81,11 +85,24 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_RIGHT) headDrag_ = e.type == SDL_MOUSEBUTTONDOWN;
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            Pointer(e.type == SDL_MOUSEBUTTONDOWN ? 1 : 2, float(e.button.x), float(e.button.y));
         break;
     case SDL_MOUSEMOTION:
         // On desktop the head is turned by dragging with the right button.
         if (headDrag_ && stereoActive()) stereo_->Turn(e.motion.xrel * 0.25f, e.motion.yrel * 0.25f);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Pointer(0, float(e.motion.x), float(e.motion.y));
         break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        // Touches come in 0..1 of the window.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+        int kind = e.type == SDL_FINGERDOWN ? 1 : (e.type == SDL_FINGERUP ? 2 : 0);
+        Pointer(kind, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
+        break;
+    }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_HOME && stereoActive()) stereo_->Recentre();
@@ -176,15 +193,39 @@ void Frontend::Finish() {
 }
 
 void Frontend::DrawView(const Camera* camera, int width, int height, float eyeShift) {
-    if (!camera) {
+    if (camera) {
+        float aspect = height > 0 ? float(width) / float(height) : 1;
+        Quaternion turn = stereoActive() ? stereo_->headTurn() : Quaternion::Identity();
+        ViewParams view = ViewParams::FromCamera(*camera, aspect, eyeShift, turn);
+        scene_.Render(engine_.ActiveScene(), view);
+        particles_.Render(view);
+        textMeshes_.Render(engine_.ActiveScene(), view, text_);
+    } else {
         SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
-        return;
     }
-    float aspect = height > 0 ? float(width) / float(height) : 1;
-    Quaternion turn = stereoActive() ? stereo_->headTurn() : Quaternion::Identity();
-    ViewParams view = ViewParams::FromCamera(*camera, aspect, eyeShift, turn);
-    scene_.Render(engine_.ActiveScene(), view);
-    particles_.Render(view);
+    presenter_.Draw(width, height);
+}
+
+// kind: 0 move, 1 press, 2 release; x, y in window points.
+void Frontend::Pointer(int kind, float x, float y) {
+    if (Canvas::Roots().empty()) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+    float w = float(window_->width()), h = float(window_->height());
+    Vector2 p{ww > 0 ? x * w / float(ww) : x, wh > 0 ? y * h / float(wh) : y};
+    if (stereoActive()) {
+        // Each eye shows the whole UI in its half.
+        w *= 0.5f;
+        if (p.x >= w) p.x -= w;
+    }
+    EventSystem& events = EventSystem::Ensure();
+    Vector2 screen{w, h};
+    if (kind == 0)
+        events.PointerMove(p, screen);
+    else if (kind == 1)
+        events.PointerDown(p, screen);
+    else
+        events.PointerUp(p, screen);
 }
 
 void Frontend::NoteFrameTime(double ms) {

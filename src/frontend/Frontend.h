@@ -4,7 +4,10 @@
 #include "frontend/ParticleRenderer.h"
 #include "frontend/PixelImage.h"
 #include "frontend/SceneRenderer.h"
+#include "frontend/SpriteCache.h"
+#include "frontend/TextMeshRenderer.h"
 #include "frontend/TextRenderer.h"
+#include "frontend/UiPresenter.h"
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
@@ -70,6 +73,8 @@ public:
     Window& window() { return *window_; }
     TextRenderer& text() { return text_; }
     UiRenderer& ui() { return ui_; }
+    const UiPresenter& presenter() const { return presenter_; }
+    const TextMeshRenderer& textMeshes() const { return textMeshes_; }
     const ParticleRenderer& particles() const { return particles_; }
     const AudioOutput& audio() const { return audio_; }
     DevOverlay& overlay() { return *overlay_; }
@@ -85,14 +90,18 @@ private:
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
+    void Pointer(int kind, float x, float y);
 
     Platform::Engine& engine_;
     std::unique_ptr<Window> window_;
     SceneRenderer scene_;
     TextRenderer text_;
     UiRenderer ui_;
+    SpriteCache sprites_;
+    TextMeshRenderer textMeshes_;
     ParticleRenderer particles_;
     AudioOutput audio_;
+    UiPresenter presenter_{ui_, text_, sprites_};
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<StereoView> stereo_;
     bool stereoWanted_ = false;

@@ -76,9 +76,11 @@ bool TextRenderer::Measure(std::string_view text, int pixelSize, bool bold, int&
     return TTF_SizeUTF8(f, s.c_str(), &width, &height) == 0;
 }
 
-const TextTexture* TextRenderer::Get(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+const TextTexture* TextRenderer::Get(std::string_view text, int pixelSize, bool bold, int wrapWidth,
+                                     int lineAlign) {
     if (text.empty() || !ready()) return nullptr;
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "|";
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
+                      std::to_string(lineAlign) + "|";
     key.append(text);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
@@ -89,6 +91,9 @@ const TextTexture* TextRenderer::Get(std::string_view text, int pixelSize, bool 
     if (!f) return nullptr;
     std::string s(text);
     SDL_Color white{255, 255, 255, 255};
+    TTF_SetFontWrappedAlign(f, lineAlign == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                               : lineAlign == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Surface* drawn =
         wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(wrapWidth))
                       : TTF_RenderUTF8_Blended(f, s.c_str(), white);

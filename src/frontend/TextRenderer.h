@@ -31,8 +31,9 @@ public:
     bool ready() const { return !regular_.empty(); }
     const std::string& fontPath() const { return regular_; }
 
-    // `wrapWidth` > 0 breaks lines at that many pixels.
-    const TextTexture* Get(std::string_view text, int pixelSize, bool bold = false, int wrapWidth = 0);
+    // `wrapWidth` > 0 breaks lines at that many pixels; lines then sit left (0), centred (1) or right (2).
+    const TextTexture* Get(std::string_view text, int pixelSize, bool bold = false, int wrapWidth = 0,
+                           int lineAlign = 0);
     // Size in pixels of one line, without drawing it.
     bool Measure(std::string_view text, int pixelSize, bool bold, int& width, int& height);
     int LineHeight(int pixelSize, bool bold = false);
