@@ -168,10 +168,14 @@ void Animation::FireEvents(AnimationState& s, float from, float to) {
                 fired_.push_back({at, &e});
         }
     }
-    // In the order playback meets them.
-    std::stable_sort(
-        fired_.begin() + static_cast<std::ptrdiff_t>(first), fired_.end(),
-        [forward](const auto& a, const auto& b) { return forward ? a.first < b.first : a.first > b.first; });
+    // In the order playback meets them; a step passes few events, and sorting in place allocates nothing.
+    for (std::size_t i = first + 1; i < fired_.size(); ++i)
+        for (std::size_t j = i; j > first; --j) {
+            bool swap =
+                forward ? fired_[j].first < fired_[j - 1].first : fired_[j].first > fired_[j - 1].first;
+            if (!swap) break;
+            std::swap(fired_[j], fired_[j - 1]);
+        }
 }
 
 void Animation::Advance(float dt) {

@@ -56,6 +56,11 @@ void AudioSource::Play() {
         paused_ = false;
         return;
     }
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("AudioSource on '" + gameObject().name +
+                     "' cannot play while it is disabled or inactive");
+        return;
+    }
     if (!clip.Get()) {
         Log::Warning("AudioSource on '" + gameObject().name + "' has no clip to play" +
                      (clip.name.empty() ? std::string() : " ('" + clip.name + "' did not load)"));
@@ -86,6 +91,11 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(const AudioClip* shot, float volumeScale) {
     if (!shot) {
         Log::Warning("PlayOneShot on '" + gameObject().name + "' was given no clip");
+        return;
+    }
+    if (!IsActiveAndEnabled()) {
+        Log::Warning("AudioSource on '" + gameObject().name +
+                     "' cannot play while it is disabled or inactive");
         return;
     }
     if (oneShots_.capacity() == 0) oneShots_.reserve(8);

@@ -231,6 +231,16 @@ TEST_F(AudioTest, SourcesOnActiveObjectsAreListedAndTheListenerScalesThem) {
     s->gameObject().SetActive(false);
     EXPECT_FALSE(listed());
     EXPECT_FALSE(s->isPlaying()) << "a deactivated source falls silent";
+    LogCapture log;
+    s->Play();
+    s->PlayOneShot(s->clip.Get());
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->oneShots().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    s->gameObject().SetActive(true);
+    s->SetEnabled(false);
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
 }
 
 TEST_F(AudioTest, PlayOnAwakeStartsADesignedSourceAtCreation) {
