@@ -53,8 +53,8 @@ void Canvas::Layout(Vector2 screenSize, std::vector<UiNode>& out) const {
     LayoutChildren(transform(), r, 1, s, out);
 }
 
-std::vector<Canvas*> Canvas::Roots() {
-    std::vector<Canvas*> roots;
+void Canvas::Roots(std::vector<Canvas*>& roots) {
+    roots.clear();
     for (const auto& ref : Enabled()) {
         Canvas* c = ref.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
@@ -63,9 +63,10 @@ std::vector<Canvas*> Canvas::Roots() {
             nested = t->gameObject().GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return roots;
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer.
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t k = i; k > 0 && roots[k - 1]->sortingOrder > roots[k]->sortingOrder; --k)
+            std::swap(roots[k - 1], roots[k]);
 }
 
 void Canvas::OnEnable() {

@@ -48,8 +48,8 @@ public:
     void Layout(Vector2 screenSize, std::vector<UiNode>& out) const;
 
     // Enabled root canvases (ones with no canvas above them), lowest sorting order first; ties
-    // keep the order in which they were enabled.
-    static std::vector<Canvas*> Roots();
+    // keep the order in which they were enabled. Fills `out` (cleared first).
+    static void Roots(std::vector<Canvas*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

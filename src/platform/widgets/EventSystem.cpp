@@ -19,7 +19,9 @@ std::vector<UiNode>& Scratch() {
 }
 
 void LayoutAll(Vector2 screenSize, std::vector<UiNode>& nodes) {
-    for (const Canvas* c : Canvas::Roots()) c->Layout(screenSize, nodes);
+    static std::vector<Canvas*> roots;
+    Canvas::Roots(roots);
+    for (const Canvas* c : roots) c->Layout(screenSize, nodes);
 }
 
 bool RectOf(const Selectable& s, Vector2 screenSize, Rect& rect) {
@@ -39,16 +41,26 @@ EventSystem& EventSystem::Ensure() {
     return *GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 }
 
-Selectable* EventSystem::Raycast(Vector2 point, Vector2 screenSize) {
+namespace {
+Selectable* Hit(Vector2 point, Vector2 screenSize, Rect& rect) {
     auto& nodes = Scratch();
     LayoutAll(screenSize, nodes);
     Selectable* hit = nullptr;
     for (const UiNode& n : nodes) {
         if (!n.rect.Contains(point)) continue;
         auto* s = n.object->GetComponent<Selectable>();
-        if (s && s->IsInteractable()) hit = s;
+        if (s && s->IsInteractable()) {
+            hit = s;
+            rect = n.rect;
+        }
     }
     return hit;
+}
+} // namespace
+
+Selectable* EventSystem::Raycast(Vector2 point, Vector2 screenSize) {
+    Rect unused;
+    return Hit(point, screenSize, unused);
 }
 
 void EventSystem::SetHovered(Selectable* s) {
@@ -66,7 +78,8 @@ void EventSystem::PointerMove(Vector2 point, Vector2 screenSize) {
 }
 
 void EventSystem::PointerDown(Vector2 point, Vector2 screenSize) {
-    Selectable* s = Raycast(point, screenSize);
+    Rect r;
+    Selectable* s = Hit(point, screenSize, r);
     SetHovered(s);
     if (Selectable* old = pressed_.Get()) old->pressed_ = false;
     pressed_ = s;
@@ -76,8 +89,7 @@ void EventSystem::PointerDown(Vector2 point, Vector2 screenSize) {
     }
     s->pressed_ = true;
     selected_ = &s->gameObject();
-    Rect r;
-    if (RectOf(*s, screenSize, r)) s->OnPointerDown(point, r);
+    s->OnPointerDown(point, r);
 }
 
 Selectable* EventSystem::PointerUp(Vector2 point, Vector2 screenSize) {

@@ -1,5 +1,6 @@
 #include "bench/CoreScene.h"
 #include "bench/MediaScene.h"
+#include "bench/WidgetScene.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,32 @@ TEST(FrameAllocation, AWarmedUpFrameOfClipsParticlesAndSoundAllocatesNothing) {
     long before = allocations.load();
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
     EXPECT_EQ(allocations.load() - before, 0);
+}
+
+TEST(FrameAllocation, WarmedUpPointerRoutingLayoutAndPoolReuseAllocateNothing) {
+    using namespace Velmora::Platform;
+    Engine engine;
+    Velmora::Bench::WidgetScene w;
+    Velmora::Bench::BuildWidgetScene(w, 3);
+    std::vector<Canvas*> roots;
+    std::vector<UiNode> nodes;
+    GameObject* piece = w.pool->Spawn(*w.road, {}, Quaternion::Identity());
+    auto frame = [&](int i) {
+        Vector2 screen{1280, 720};
+        w.events->PointerMove({float(i % 1280), 300}, screen);
+        w.events->Click({500, 300}, screen);
+        nodes.clear();
+        Canvas::Roots(roots);
+        for (Canvas* c : roots) c->Layout(screen, nodes);
+        w.pool->Despawn(*piece);
+        piece = w.pool->Spawn(*w.road, {0, 0, float(i)}, Quaternion::Identity());
+        engine.Step(1.0f / 60);
+    };
+    for (int i = 0; i < 10; ++i) frame(i);
+    long before = allocations.load();
+    for (int i = 0; i < 120; ++i) frame(i);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(w.clicks, 130);
 }
 
 } // namespace
