@@ -50,6 +50,11 @@ public:
     // Enabled root canvases (ones with no canvas above them), lowest sorting order first; ties
     // keep the order in which they were enabled. Fills `out` (cleared first).
     static void Roots(std::vector<Canvas*>& out);
+    static std::vector<Canvas*> Roots() {
+        std::vector<Canvas*> out;
+        Roots(out);
+        return out;
+    }
 
     void OnEnable() override;
     void OnDisable() override;
