@@ -76,7 +76,7 @@ TEST_F(ApplicationTest, SystemOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
     Application::UseSystemOpener();
     // Shell syntax in an address must reach the opener untouched.
-    std::string url = "https://example.com/$(touch%20pwned)';ls;'&x=`id`";
+    std::string url = "https://example.com/;touch${IFS}pwned;$(touch${IFS}pwned)&x=`touch${IFS}pwned`";
     EXPECT_TRUE(Application::OpenURL(url));
     setenv("PATH", oldPath.c_str(), 1);
     for (int i = 0; i < 200 && !fs::exists(out); ++i)
