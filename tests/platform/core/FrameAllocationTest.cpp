@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <new>
 
-// Counts every heap allocation of this test program.
+// Counts every heap allocation of this test program. GCC cannot tell that these replacements pair
+// malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> allocations{0};
 }
