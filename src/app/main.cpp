@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/data/DataChecker.h"
 #include "platform/data/DataPaths.h"
+#include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 
 #include <chrono>
@@ -28,6 +29,7 @@ void PrintHelp() {
                 "  --stereo          the headset view: two eyes side by side (Home recentres)\n"
                 "  --overlay         start with the developer overlay (F1 or ` toggles)\n"
                 "  --scene NAME      start from the named scene of the scene list\n"
+                "  --profile DIR     keep preferences in DIR (default: $XDG_DATA_HOME/velmora)\n"
                 "  --check-data [DIR] validate every data file (default: the data folder) and exit\n"
                 "  --help            this text\n"
                 "  --version         the version\n");
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     App::WindowRunOptions window;
     std::string scene;
+    std::string profile;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](long long& out) {
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             scene = argv[++i];
+        } else if (a == "--profile") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: --profile needs a folder\n");
+                return 2;
+            }
+            profile = argv[++i];
         } else if (a == "--check-data") {
             bool dirGiven = i + 1 < argc && argv[i + 1][0] != '-';
             return CheckData(dirGiven ? argv[i + 1] : DataPaths::DataDirectory());
@@ -119,6 +128,7 @@ int main(int argc, char** argv) {
     Random::Seed(static_cast<std::uint64_t>(seed));
     std::printf("seed %lld\n", seed);
 
+    Preferences::Open(profile.empty() ? Preferences::DefaultFolder() : profile);
     Engine engine;
     if (!scene.empty() && !SceneManager::LoadSceneNow(scene)) return 1;
     if (!headless) {

@@ -201,7 +201,7 @@ template <typename T> const FieldType& FieldTypeOf() {
             if constexpr (std::is_same_v<Target, GameObject>) {
                 FieldType t = Basic<T>(FieldKind::ObjectRef, "object");
                 t.getRef = [](const void* p) -> Object* { return static_cast<const T*>(p)->Get(); };
-                t.setRef = [](void* p, Object* o) { *static_cast<T*>(p) = dynamic_cast<GameObject*>(o); };
+                t.setRef = [](void* p, Object* o) { *static_cast<T*>(p) = dynamic_cast<Target*>(o); };
                 return t;
             } else {
                 FieldType t = Basic<T>(FieldKind::ComponentRef, "component");

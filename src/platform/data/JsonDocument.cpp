@@ -1,5 +1,7 @@
 #include "platform/data/JsonDocument.h"
 
+#include <tuple>
+
 namespace Velmora::Platform {
 
 namespace {
@@ -59,6 +61,18 @@ bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& re
         if (auto colon = what.find("column "); colon != std::string::npos)
             if (auto sep = what.find(": ", colon); sep != std::string::npos) what = what.substr(sep + 2);
         auto [line, column] = PositionOfOffset(e.byte > 0 ? e.byte - 1 : 0);
+        report.Add({file_, line, column, "", "not valid JSON: " + what});
+        return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double, say; nlohmann gives no offset, so find the token.
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        int line = 0, column = 0;
+        if (auto q = what.find('\''); q != std::string::npos) {
+            std::string token = what.substr(q + 1, what.rfind('\'') - q - 1);
+            if (auto at = text_.find(token); !token.empty() && at != std::string::npos)
+                std::tie(line, column) = PositionOfOffset(at);
+        }
         report.Add({file_, line, column, "", "not valid JSON: " + what});
         return false;
     }

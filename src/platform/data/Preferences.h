@@ -24,6 +24,13 @@ public:
     static bool Open(const std::string& folder);
     static void OpenInMemory();
     static void Close();
+
+    // $XDG_DATA_HOME/velmora, else ~/.local/share/velmora.
+    static std::string DefaultFolder();
+    // The database file in use; empty for the in-memory store.
+    static std::string Path();
+    static constexpr const char* FileName = "preferences.db";
+    static constexpr int SchemaVersion = 1;
 };
 
 } // namespace Velmora::Platform

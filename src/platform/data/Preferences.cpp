@@ -1,0 +1,280 @@
+#include "platform/data/Preferences.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace Velmora::Platform {
+
+namespace {
+
+enum Kind { IntKind = 0, FloatKind = 1, StringKind = 2 };
+
+struct Store {
+    sqlite3* db = nullptr;
+    std::string path; // empty: in memory
+};
+
+Store& S() {
+    static Store store;
+    return store;
+}
+
+void Fail(const char* what) {
+    const Store& s = S();
+    Log::Error(std::string("preferences: ") + what + " failed in " + (s.path.empty() ? "memory" : s.path) +
+               ": " + (s.db ? sqlite3_errmsg(s.db) : "no database"));
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+    void Text(int i, std::string_view v) {
+        sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Sets up the tables; false when the file is no usable database.
+bool Prepare(sqlite3* db, bool onDisk, std::string& why) {
+    if (onDisk) {
+        {
+            // Finished before the journal mode changes, which an open read would block.
+            Statement check(db, "PRAGMA quick_check");
+            if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
+            auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            if (!result || std::string_view(result) != "ok") {
+                why = std::string("integrity check: ") + (result ? result : "no answer");
+                return false;
+            }
+        }
+        // A write that returns is in the log file, so a killed process loses nothing it set.
+        if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL")) return false;
+    }
+    if (!Exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)") ||
+        !Exec(db,
+              "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+              "value NOT NULL)"))
+        return false;
+    Statement version(db, "SELECT version FROM schema_version");
+    if (!version) return false;
+    int step = sqlite3_step(version.get());
+    if (step == SQLITE_DONE) {
+        std::string insert = "INSERT INTO schema_version (version) VALUES (" +
+                             std::to_string(Preferences::SchemaVersion) + ")";
+        return Exec(db, insert.c_str());
+    }
+    if (step != SQLITE_ROW) return false;
+    int found = sqlite3_column_int(version.get(), 0);
+    if (found > Preferences::SchemaVersion)
+        Log::Warning("preferences: the store was written by a newer version (schema " +
+                     std::to_string(found) + "); keys are read as far as they are understood");
+    return true;
+}
+
+std::string AsideName(const std::string& path) {
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::string base = path + ".damaged-" + std::to_string(stamp);
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+bool Put(std::string_view key, Kind kind, auto bindValue) {
+    Store& s = S();
+    if (!s.db) Preferences::OpenInMemory();
+    Statement st(s.db, "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    if (!st) {
+        Fail("preparing a write");
+        return false;
+    }
+    st.Text(1, key);
+    sqlite3_bind_int(st.get(), 2, kind);
+    bindValue(st);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        Fail("writing a key");
+        return false;
+    }
+    return true;
+}
+
+// Runs `read` on the value when the key holds that kind.
+template <typename F> bool Get(std::string_view key, Kind kind, F read) {
+    Store& s = S();
+    if (!s.db) Preferences::OpenInMemory();
+    Statement st(s.db, "SELECT kind, value FROM preferences WHERE key = ?1");
+    if (!st) {
+        Fail("preparing a read");
+        return false;
+    }
+    st.Text(1, key);
+    int step = sqlite3_step(st.get());
+    if (step == SQLITE_ROW && sqlite3_column_int(st.get(), 0) == kind) {
+        read(st.get());
+        return true;
+    }
+    if (step != SQLITE_ROW && step != SQLITE_DONE) Fail("reading a key");
+    return false;
+}
+
+} // namespace
+
+std::string Preferences::DefaultFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/velmora";
+    return ".velmora";
+}
+
+std::string Preferences::Path() {
+    return S().path;
+}
+
+bool Preferences::Open(const std::string& folder) {
+    Close();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string path = (std::filesystem::path(folder) / FileName).string();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 1000);
+        std::string why;
+        if (rc == SQLITE_OK && Prepare(db, true, why)) {
+            S().db = db;
+            S().path = path;
+            return true;
+        }
+        if (why.empty()) why = db ? sqlite3_errmsg(db) : "cannot open";
+        for (char& ch : why)
+            if (ch == '\n') ch = ' ';
+        sqlite3_close(db);
+        if (attempt == 1 || !std::filesystem::exists(path, ec)) break;
+        // Keep the damaged file for whoever wants to look at it; never write over it.
+        std::string aside = AsideName(path);
+        std::filesystem::rename(path, aside, ec);
+        if (ec) {
+            Log::Error("preferences: " + path + " is damaged (" + why + ") and could not be moved to " +
+                       aside + ": " + ec.message());
+            break;
+        }
+        for (const char* extra : {"-wal", "-shm"}) {
+            std::error_code ignore;
+            if (std::filesystem::exists(path + extra, ignore))
+                std::filesystem::rename(path + extra, aside + extra, ignore);
+        }
+        Log::Warning("preferences: " + path + " is damaged or unreadable (" + why + "); moved it to " +
+                     aside + " and started a fresh store");
+    }
+    Log::Error("preferences: cannot use " + path + "; keeping preferences in memory for this run");
+    OpenInMemory();
+    return false;
+}
+
+void Preferences::OpenInMemory() {
+    Close();
+    sqlite3* db = nullptr;
+    std::string why;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK || !Prepare(db, false, why)) {
+        sqlite3_close(db);
+        Log::Error("preferences: cannot create an in-memory store");
+        return;
+    }
+    S().db = db;
+    S().path.clear();
+}
+
+void Preferences::Close() {
+    Store& s = S();
+    if (s.db) sqlite3_close(s.db);
+    s.db = nullptr;
+    s.path.clear();
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+    int value = defaultValue;
+    Get(key, IntKind, [&](sqlite3_stmt* st) { value = sqlite3_column_int(st, 1); });
+    return value;
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+    float value = defaultValue;
+    Get(key, FloatKind, [&](sqlite3_stmt* st) { value = static_cast<float>(sqlite3_column_double(st, 1)); });
+    return value;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    std::string value(defaultValue);
+    Get(key, StringKind, [&](sqlite3_stmt* st) {
+        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 1)));
+    });
+    return value;
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+    Put(key, IntKind, [value](Statement& st) { sqlite3_bind_int(st.get(), 3, value); });
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+    Put(key, FloatKind, [value](Statement& st) { sqlite3_bind_double(st.get(), 3, value); });
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Put(key, StringKind, [value](Statement& st) { st.Text(3, value); });
+}
+
+bool Preferences::HasKey(std::string_view key) {
+    Store& s = S();
+    if (!s.db) OpenInMemory();
+    Statement st(s.db, "SELECT 1 FROM preferences WHERE key = ?1");
+    if (!st) return false;
+    st.Text(1, key);
+    return sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    Store& s = S();
+    if (!s.db) OpenInMemory();
+    Statement st(s.db, "DELETE FROM preferences WHERE key = ?1");
+    if (!st) return Fail("deleting a key");
+    st.Text(1, key);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) Fail("deleting a key");
+}
+
+void Preferences::DeleteAll() {
+    Store& s = S();
+    if (!s.db) OpenInMemory();
+    if (!Exec(s.db, "DELETE FROM preferences")) Fail("deleting all keys");
+}
+
+void Preferences::Save() {
+    // Every set is already committed; folding the log into the main file keeps it small.
+    Store& s = S();
+    if (s.db && !s.path.empty())
+        sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+} // namespace Velmora::Platform
