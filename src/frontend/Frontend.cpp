@@ -1,5 +1,6 @@
 #include "frontend/Frontend.h"
 
+#include "frontend/AdvertPresenter.h"
 #include "frontend/DevOverlay.h"
 #include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
@@ -8,6 +9,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/media/Camera.h"
+#include "platform/services/Application.h"
+#include "platform/services/RewardedVideoAd.h"
+#include "platform/services/Screen.h"
+#include "platform/services/VrLayer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/EventSystem.h"
 
@@ -36,6 +41,20 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     f->text_.Init(data ? data : "data");
     f->sprites_.SetDataDir(data ? data : "data");
     f->audio_.Open();
+    f->input_.Start();
+    if (!f->window_->offscreen()) {
+        // With a desktop, links open in the browser and the share text reaches the clipboard.
+        Application::UseSystemOpener();
+        Application::SetClipboardBackend(
+            [] {
+                char* t = SDL_GetClipboardText();
+                std::string s = t ? t : "";
+                SDL_free(t);
+                return s;
+            },
+            [](const std::string& s) { SDL_SetClipboardText(s.c_str()); });
+        f->ownsClipboard_ = true;
+    }
     f->overlay_ = std::make_unique<DevOverlay>();
     if (!f->overlay_->Init(f->window_->sdl(), f->window_->glContext()))
         Log::Warning("developer overlay: Dear ImGui could not start on this GL context");
@@ -48,16 +67,27 @@ Frontend::Frontend(Engine& engine, std::unique_ptr<Window> window)
 
 Frontend::~Frontend() {
     engine_.RemoveSystem(this);
+    if (ownsClipboard_) Application::SetClipboardBackend(nullptr, nullptr);
     // GL objects go while the context is still there.
     overlay_.reset();
     stereo_.reset();
 }
 
 bool Frontend::stereoActive() const {
-    return stereoWanted_;
+    return stereoWanted_ || VrLayer::enabled();
 }
 
 bool Frontend::PumpEvents() {
+    // The game reads the window's size and asks for the screen to stay awake through the platform.
+    Screen::SetSize(window_->width(), window_->height());
+    bool awake = Screen::sleepTimeout() == Screen::NeverSleep;
+    if (awake != keepAwake_) {
+        keepAwake_ = awake;
+        if (awake)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     return !quit_;
@@ -69,6 +99,9 @@ void Frontend::HandleEvent(const SDL_Event& e) {
         mouseY_ = static_cast<float>(e.motion.y);
     }
     if (overlay_ && overlay_->HandleEvent(e)) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+    input_.Handle(e, ww > 0 ? float(window_->width()) / float(ww) : 1, float(ww), float(wh));
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
@@ -97,8 +130,6 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
         // Touches come in 0..1 of the window.
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_->sdl(), &ww, &wh);
         int kind = e.type == SDL_FINGERDOWN ? 1 : (e.type == SDL_FINGERUP ? 2 : 0);
         Pointer(kind, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
         break;
@@ -124,6 +155,7 @@ void Frontend::SetPaused(bool paused) {
 void Frontend::HandleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.ReleaseAll();
         engine_.PostApplicationFocus(false);
         // A game that may not run in the background stops with its focus, as on a phone.
         if (!engine_.runInBackground) SetPaused(true);
@@ -167,6 +199,8 @@ void Frontend::OnPresent() {
         glViewport(0, 0, w, h);
         DrawView(camera, w, h, 0);
     }
+    glViewport(0, 0, w, h);
+    advertShown_ = AdvertPresenter::Draw(ui_, text_, w, h);
     if (overlay_ && overlay_->visible()) {
         GameObject* hovered = nullptr;
         if (camera && mouseX_ >= 0) {
@@ -208,11 +242,17 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
 
 // kind: 0 move, 1 press, 2 release; x, y in window points.
 void Frontend::Pointer(int kind, float x, float y) {
-    if (Canvas::Roots().empty()) return;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->sdl(), &ww, &wh);
     float w = float(window_->width()), h = float(window_->height());
     Vector2 p{ww > 0 ? x * w / float(ww) : x, wh > 0 ? y * h / float(wh) : y};
+    // A showing advert covers everything and takes the pointer.
+    RewardedVideoAd& ad = RewardedVideoAd::Instance();
+    if (ad.IsShowing()) {
+        if (kind == 1) ad.Tap(p, {w, h});
+        return;
+    }
+    if (Canvas::Roots().empty()) return;
     if (stereoActive()) {
         // Each eye shows the whole UI in its half.
         w *= 0.5f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/AudioOutput.h"
+#include "frontend/InputFeeder.h"
 #include "frontend/ParticleRenderer.h"
 #include "frontend/PixelImage.h"
 #include "frontend/SceneRenderer.h"
@@ -77,6 +78,8 @@ public:
     const TextMeshRenderer& textMeshes() const { return textMeshes_; }
     const ParticleRenderer& particles() const { return particles_; }
     const AudioOutput& audio() const { return audio_; }
+    // Whether the last frame showed the advert service's full-screen advert.
+    bool advertShown() const { return advertShown_; }
     DevOverlay& overlay() { return *overlay_; }
     // Window pixels, origin top left.
     float mouseX() const { return mouseX_; }
@@ -101,6 +104,10 @@ private:
     TextMeshRenderer textMeshes_;
     ParticleRenderer particles_;
     AudioOutput audio_;
+    InputFeeder input_;
+    bool keepAwake_ = false;
+    bool ownsClipboard_ = false;
+    bool advertShown_ = false;
     UiPresenter presenter_{ui_, text_, sprites_};
     std::unique_ptr<DevOverlay> overlay_;
     std::unique_ptr<StereoView> stereo_;

@@ -3,6 +3,11 @@
 #include "frontend/Frontend.h"
 #include "frontend/PixelImage.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Application.h"
+#include "platform/services/RewardedVideoAd.h"
+#include "platform/services/Screen.h"
+#include "platform/services/VrLayer.h"
+#include "platform/widgets/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +31,16 @@ protected:
         frontend = Frontend::Create(engine, o, &error);
         if (!frontend) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
         frontend->swapBuffers = false;
+    }
+
+    void TearDown() override {
+        frontend.reset();
+        // The platform's services are process-wide: leave them as a fresh start finds them.
+        Platform::Input::ResetToDefaults();
+        Platform::VrLayer::ResetToDefaults();
+        Platform::RewardedVideoAd::ResetToDefaults();
+        Platform::Screen::ResetToDefaults();
+        Platform::Application::ResetToDefaults();
     }
 
     // Runs one frame and reads it back.
