@@ -252,7 +252,8 @@ void Frontend::Pointer(int kind, float x, float y) {
         if (kind == 1) ad.Tap(p, {w, h});
         return;
     }
-    if (Canvas::Roots().empty()) return;
+    Canvas::Roots(roots_);
+    if (roots_.empty()) return;
     if (stereoActive()) {
         // Each eye shows the whole UI in its half.
         w *= 0.5f;

@@ -20,6 +20,7 @@ union SDL_Event;
 
 namespace Velmora::Platform {
 class Camera;
+class Canvas;
 class Engine;
 } // namespace Velmora::Platform
 
@@ -105,6 +106,7 @@ private:
     ParticleRenderer particles_;
     AudioOutput audio_;
     InputFeeder input_;
+    std::vector<Platform::Canvas*> roots_;
     bool keepAwake_ = false;
     bool ownsClipboard_ = false;
     bool advertShown_ = false;

@@ -43,7 +43,8 @@ void UiPresenter::Draw(int width, int height) {
     drawnText_.clear();
     Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
     ui_.Begin(width, height);
-    for (Canvas* canvas : Canvas::Roots()) {
+    Canvas::Roots(roots_);
+    for (Canvas* canvas : roots_) {
         nodes_.clear();
         canvas->Layout(screen, nodes_);
         float scale = canvas->ScaleFor(screen);

@@ -34,6 +34,7 @@ private:
     UiRenderer& ui_;
     TextRenderer& text_;
     SpriteCache& sprites_;
+    std::vector<Platform::Canvas*> roots_;
     std::vector<Platform::UiNode> nodes_;
     std::vector<DrawnText> drawnText_;
 };
