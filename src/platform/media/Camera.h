@@ -3,6 +3,8 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
 
+#include <array>
+
 namespace Velmora::Platform {
 
 // A view of the scene. The front end draws from the main camera: the first enabled camera on an
@@ -16,6 +18,8 @@ public:
     Color background{0.5f, 0.7f, 0.9f, 1};
     // Higher depth draws later, over lower ones.
     int depth = 0;
+    // Per layer: objects further than this are not drawn; 0 leaves the layer to farClip.
+    std::array<float, 32> layerCullDistances{};
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);

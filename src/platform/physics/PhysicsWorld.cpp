@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Velmora::Platform {
 
@@ -79,6 +80,8 @@ float Damping(float drag) {
     return drag <= 0 ? 0.0f : std::min(1.0f, 1.0f - std::exp(-drag));
 }
 
+constexpr unsigned MaxObjects = 32768;
+
 std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
     return (static_cast<std::uint64_t>(a->id) << 32) | b->id;
 }
@@ -90,7 +93,10 @@ std::uint64_t PairKey(const ColliderProxy* a, const ColliderProxy* b) {
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      // Sweep and prune: a track moving as one keeps its boxes' order on every axis, so moving
+      // it costs next to nothing in pair finding (a tree broadphase re-queries every moved box).
+      broadphase_(std::make_unique<bt32BitAxisSweep3>(btVector3(-1e6f, -1e5f, -1e6f),
+                                                      btVector3(1e6f, 1e5f, 1e6f), MaxObjects)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -378,6 +384,11 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.physicsHandle) return;
+    if (colliders_.size() + bodies_.size() + 1 >= MaxObjects) {
+        Log::Error("physics: more than " + std::to_string(MaxObjects) + " colliders; '" +
+                   c.gameObject().name + "' is left out");
+        return;
+    }
     auto* p = new ColliderProxy;
     if (dynamic_cast<BoxCollider*>(&c))
         p->kind = ShapeKind::Box;
@@ -449,6 +460,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.physicsHandle) return;
+    if (colliders_.size() + bodies_.size() + 1 >= MaxObjects) {
+        Log::Error("physics: more than " + std::to_string(MaxObjects) +
+                   " bodies and colliders; the body of '" + rb.gameObject().name + "' is left out");
+        return;
+    }
     auto* bp = new BodyProxy;
     bp->rb = &rb;
     bp->id = nextId_++;
@@ -911,6 +927,20 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 } // namespace
 
+const btCollisionObject* PhysicsWorld::RayQuery(const btVector3& from, const btVector3& to,
+                                                unsigned layerMask, bool hitTriggers,
+                                                const btCollisionObject* ignore, btVector3& point,
+                                                btVector3& normal, float& fraction, int& child) const {
+    RayCallback cb(from, to, layerMask, hitTriggers, ignore);
+    world_->rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    point = cb.m_hitPointWorld;
+    normal = cb.m_hitNormalWorld;
+    fraction = cb.m_closestHitFraction;
+    child = cb.child;
+    return cb.m_collisionObject;
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            unsigned layerMask, bool hitTriggers, const btCollisionObject* ignore) {
     Vector3 dir = direction.Normalized();
@@ -918,14 +948,16 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     // Bullet needs an end point; past this nothing in a scene is reachable anyway.
     float length = std::isfinite(maxDistance) ? maxDistance : 1e5f;
     if (dispatchDepth_ == 0) SyncTransforms();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-    RayCallback cb(from, to, layerMask, hitTriggers, ignore);
-    world_->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
-    hit.distance = cb.m_closestHitFraction * length;
-    hit.collider = ColliderOf(cb.m_collisionObject, cb.child);
+    btVector3 point, normal;
+    float fraction = 0;
+    int child = -1;
+    const btCollisionObject* obj = RayQuery(ToBt(origin), ToBt(origin + dir * length), layerMask, hitTriggers,
+                                            ignore, point, normal, fraction, child);
+    if (!obj) return false;
+    hit.point = FromBt(point);
+    hit.normal = FromBt(normal).Normalized();
+    hit.distance = fraction * length;
+    hit.collider = ColliderOf(obj, child);
     return hit.collider != nullptr;
 }
 

@@ -129,6 +129,11 @@ public:
 
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
                  bool hitTriggers, const btCollisionObject* ignore = nullptr);
+    // The nearest object on the segment, without bringing transforms up to date (for use inside a
+    // step, by the wheels). `fraction` is along the segment; `child` the compound piece or -1.
+    const btCollisionObject* RayQuery(const btVector3& from, const btVector3& to, unsigned layerMask,
+                                      bool hitTriggers, const btCollisionObject* ignore, btVector3& point,
+                                      btVector3& normal, float& fraction, int& child) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
     float lastStep() const { return lastStep_; }
@@ -196,7 +201,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
