@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Singleton.h"
+
+namespace Velmora::Game {
+
+// The run's background music: the first audio source of the main camera loops the designer's clip
+// at a clamped volume; the game manager starts, pauses and resumes it.
+class AudioManager : public Platform::Behaviour, public Platform::Singleton<AudioManager> {
+    VELMORA_COMPONENT(AudioManager)
+public:
+    float backgroundMusicVolume = 1;
+
+    static void Describe(Platform::TypeBuilder& t);
+
+    void OnCreate() override;
+    void OnStart() override;
+
+    void PlayBackgroundMusic(bool play);
+};
+
+} // namespace Velmora::Game

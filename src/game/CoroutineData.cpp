@@ -1,0 +1,11 @@
+#include "game/CoroutineData.h"
+
+#include "platform/core/Time.h"
+
+namespace Velmora::Game {
+
+void CoroutineData::CalcuateNewDuration() {
+    duration -= Platform::Time::time() - startTime;
+}
+
+} // namespace Velmora::Game

@@ -1,0 +1,303 @@
+#include "game/GameManager.h"
+
+#include "game/AudioManager.h"
+#include "game/DataManager.h"
+#include "game/MissionManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/PowerUpManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "player/CameraController.h"
+#include "player/ChaseController.h"
+#include "player/InputController.h"
+#include "player/PlayerController.h"
+#include "ui/GUIManager.h"
+
+#include <cmath>
+#include <string>
+
+namespace Velmora::Game {
+
+VELMORA_REGISTER_COMPONENT(GameManager)
+
+using Platform::GameObject;
+using Platform::Log;
+using Platform::Ref;
+using Platform::Vector3;
+
+namespace {
+
+constexpr int ReviveRayAttempts = 5;
+constexpr float ReviveRayHeight = 10000;
+// Puts the capsule's bottom a little above the platform so the player lands rather than sticks.
+constexpr float ReviveClearance = 0.5f;
+constexpr float RevivePanelDelay = 2;
+
+float CapsuleCentreHeight(const Player::PlayerController& player) {
+    auto* capsule = player.GetComponentInChildren<Platform::CapsuleCollider>(true);
+    return capsule ? capsule->center.y : 0.0f;
+}
+
+} // namespace
+
+void GameManager::Describe(Platform::TypeBuilder& t) {
+    Behaviour::Describe(t);
+    t.Field("enableAllPowerUps", &GameManager::enableAllPowerUps)
+        .Field("showTutorial", &GameManager::showTutorial);
+    t.Field("runInBackground", &GameManager::runInBackground)
+        .Field("allowRevives", &GameManager::allowRevives);
+    t.Field("infiniteObjectGenerator", &GameManager::infiniteObjectGenerator);
+    t.Field("powerUpManager", &GameManager::powerUpManager);
+    t.Field("inputController", &GameManager::inputController);
+    t.Field("cameraController", &GameManager::cameraController);
+}
+
+void GameManager::OnCreate() {
+    instance = this;
+}
+
+void GameManager::OnStart() {
+    auto missing = [this](bool set, const char* field) {
+        if (!set) Log::Error("GameManager '" + gameObject().name + "': " + field + " is not set");
+    };
+    missing(bool(infiniteObjectGenerator), "infiniteObjectGenerator");
+    missing(bool(powerUpManager), "powerUpManager");
+    missing(bool(inputController), "inputController");
+    missing(bool(cameraController), "cameraController");
+
+    SetListenerVolume(1);
+    Platform::Time::SetTimeScale(1);
+    dataManager = DataManager::instance;
+    if (!dataManager) Log::Error("GameManager '" + gameObject().name + "': the scene has no DataManager");
+    if (auto* engine = Platform::Engine::Current()) engine->runInBackground = runInBackground;
+    activeCharacter = -1;
+    SpawnCharacter();
+    guiManager = GUIManager::instance;
+    audioManager = AudioManager::instance;
+    missionManager = MissionManager::instance;
+    SpawnChaseObject();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (!gamePaused && gameActive) PauseGame(paused);
+}
+
+void GameManager::OnApplicationFocus(bool focused) {
+    if (!gamePaused && gameActive) PauseGame(!focused);
+}
+
+// ---- spawning -------------------------------------------------------------------------------------
+
+void GameManager::SpawnCharacter() {
+    if (!dataManager) return;
+    int selected = dataManager->GetSelectedCharacter();
+    if (activeCharacter == selected) return;
+    GameObject* prefab = dataManager->GetCharacterPrefab(selected);
+    if (!prefab) {
+        Log::Error("GameManager: character " + std::to_string(selected) + " has no template to spawn");
+        return;
+    }
+    if (character) Platform::Destroy(character.Get());
+    activeCharacter = selected;
+    character =
+        Platform::Instantiate(*prefab, prefab->transform().position(), prefab->transform().rotation());
+    // The copy's player registered itself while it was made.
+    playerController = Player::PlayerController::instance;
+    if (!playerController ||
+        &playerController->gameObject().transform().root()->gameObject() != character.Get())
+        Log::Error("GameManager: the template of character " + std::to_string(selected) + " ('" +
+                   prefab->name + "') has no PlayerController");
+    OnPlayerSpawn.Raise();
+}
+
+void GameManager::SpawnChaseObject() {
+    if (!dataManager) return;
+    GameObject* prefab = dataManager->GetChaseObjectPrefab();
+    if (!prefab) return;
+    GameObject* copy =
+        Platform::Instantiate(*prefab, prefab->transform().position(), prefab->transform().rotation());
+    chaseController = copy->GetComponentInChildren<Player::ChaseController>(true);
+    if (!chaseController)
+        Log::Error("GameManager: the chase object template '" + prefab->name + "' has no ChaseController");
+}
+
+Player::ChaseController* GameManager::GetChaseController() const {
+    return chaseController.Get();
+}
+
+// ---- the run --------------------------------------------------------------------------------------
+
+void GameManager::StartGame(bool /*fromRestart*/) {
+    Platform::Time::SetTimeScale(1);
+    SetListenerVolume(1);
+    hideadmob();
+    gameActive = true;
+    runUnbanked = true;
+    if (inputController) inputController->StartGame();
+    if (guiManager) guiManager->ShowGUI(GUIState::InGame);
+    PlayMusic(true);
+    if (playerController) playerController->StartGame();
+    OnStartGame.Raise();
+}
+
+void GameManager::hideadmob() {
+    Log::Info("Went in here.");
+}
+
+void GameManager::PauseGame(bool pause) {
+    if (guiManager) guiManager->ShowGUI(pause ? GUIState::Pause : GUIState::InGame);
+    if (audioManager) audioManager->PlayBackgroundMusic(!pause);
+    OnPauseGame.Raise(pause);
+    if (inputController) inputController->SetEnabled(!pause);
+    gamePaused = pause;
+}
+
+void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
+    if (!gameActive && waitForFrame) return;
+    gameActive = false;
+    if (waitForFrame) {
+        if (playerController) playerController->GameOver(gameOverType);
+        StartRoutine(WaitForFrameGameOverRoutine, WaitForFrameGameOver(gameOverType));
+        return;
+    }
+    if (inputController) inputController->GameOver();
+    if (missionManager) missionManager->GameOver();
+    if (playerController && playerController->enabled()) playerController->GameOver(gameOverType);
+    if (chaseController) chaseController->GameOver(gameOverType);
+    PlayMusic(false);
+}
+
+Platform::Routine GameManager::WaitForFrameGameOver(GameOverType gameOverType) {
+    co_await Platform::EndOfFrame();
+    GameOver(gameOverType, false);
+    co_await Platform::WaitSeconds(RevivePanelDelay);
+    if (allowRevives && dataManager && dataManager->CanPurchaseRevive()) {
+        if (guiManager) guiManager->ShowGUI(GUIState::Revive);
+    } else {
+        // No revive can follow, so the run is over: bank it before the end panel shows the totals.
+        BankRun();
+        if (guiManager) guiManager->ShowGUI(GUIState::EndGame);
+    }
+}
+
+void GameManager::TryRevive() {
+    // A second press while the revive is under way must not pay again.
+    if (IsRoutineRunning(ReviveRoutine)) return;
+    if (dataManager && dataManager->CanPurchaseRevive()) StartRoutine(ReviveRoutine, Revive());
+}
+
+Platform::Routine GameManager::Revive() {
+    if (dataManager) dataManager->Revive();
+    if (infiniteObjectGenerator) infiniteObjectGenerator->PrepareForRevive(false);
+    if (cameraController) cameraController->SetEnabled(false);
+    Ref<Player::PlayerController> player = playerController;
+    if (!player) {
+        Log::Error("GameManager: there is no player to revive");
+        co_return;
+    }
+    player->ResetValues(true);
+    Ref<Platform::Transform> node = &player->transform();
+    int attempts = 0;
+    if (infiniteObjectGenerator) {
+        Vector3 direction = infiniteObjectGenerator->GetMoveDirection();
+        if (!Vector3::Approximately(node->forward(), direction, 1e-5f))
+            player->UpdateForwardVector(direction);
+    }
+    Vector3 target = node->position();
+    const unsigned platformMask = Platform::Layers::Mask({"Platform"});
+    while (attempts < ReviveRayAttempts) {
+        co_await Platform::EndOfFrame();
+        if (!player || !node) co_return;
+        Platform::RaycastHit hit;
+        if (Platform::Physics::Raycast(target + Vector3::Up() * ReviveRayHeight, Vector3::Down(), hit,
+                                       INFINITY, platformMask)) {
+            target.y = hit.point.y + CapsuleCentreHeight(*player) + ReviveClearance;
+            break;
+        }
+        if (infiniteObjectGenerator) infiniteObjectGenerator->PrepareForRevive(true);
+        attempts += 1;
+    }
+    if (powerUpManager) powerUpManager->ResetValues();
+    if (chaseController) chaseController->Reset(true);
+    if (cameraController) cameraController->SetEnabled(true);
+    node->SetPosition(target);
+    if (chaseController) chaseController->transform().SetForward(node->forward());
+    StartGame(false);
+}
+
+void GameManager::RestartGame(bool /*start*/) {
+    GameOver(GameOverType::Quit, false);
+    BankRun();
+    if (dataManager) dataManager->ResetValues();
+    if (playerController) playerController->ResetValues(false);
+    StartGame(false);
+}
+
+void GameManager::BackToMainMenu(bool restart) {
+    if (gamePaused) {
+        OnPauseGame.Raise(false);
+        gamePaused = false;
+        GameOver(GameOverType::Quit, false);
+    }
+    // Leaving an ended run, or one waiting on its revive offer, ends it for good.
+    if (!gameActive) BankRun();
+    if (restart) RestartGame(false);
+    if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
+}
+
+void GameManager::BankRun() {
+    if (!runUnbanked || !dataManager) return;
+    dataManager->BankRun();
+    runUnbanked = false;
+}
+
+void GameManager::ToggleTutorial() {
+    showTutorial = !showTutorial;
+    auto* generator = infiniteObjectGenerator.Get();
+    if (!generator) return;
+    generator->ResetValues();
+    if (showTutorial) {
+        generator->ShowStartupObjects(true);
+    } else if (!generator->ShowStartupObjects(false)) {
+        generator->SpawnObjectRun(false);
+    }
+    generator->ReadyFromReset();
+}
+
+// ---- coins and power-ups --------------------------------------------------------------------------
+
+int GameManager::CoinCollected() const {
+    return powerUpManager && powerUpManager->IsPowerUpActive(PowerUpTypes::DoubleCoin) ? 2 : 1;
+}
+
+void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
+    if (dataManager) dataManager->AddToCoins(coinValue, primaryCoin);
+}
+
+void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
+    if (activate && powerUpManager) {
+        powerUpManager->DeactivatePowerUp();
+        powerUpManager->ActivatePowerUp(powerUpType);
+    }
+    if (playerController) playerController->ActivatePowerUp(powerUpType, activate);
+    if (guiManager && dataManager)
+        guiManager->ActivatePowerUp(powerUpType, activate, dataManager->GetPowerUpLength(powerUpType));
+}
+
+void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* /*obstacle*/, Vector3 /*position*/) {}
+
+// ---- audio ----------------------------------------------------------------------------------------
+
+void GameManager::PlayMusic(bool play) {
+    (void)play;
+}
+
+void GameManager::SetListenerVolume(float volume) {
+    (void)volume;
+}
+
+} // namespace Velmora::Game

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "game/Enumerations.h"
+#include "game/Events.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/Vector3.h"
+
+namespace Velmora::InfiniteGenerator {
+class InfiniteObjectGenerator;
+}
+namespace Velmora::InfiniteObjects {
+class ObstacleObject;
+}
+namespace Velmora::Player {
+class CameraController;
+class ChaseController;
+class InputController;
+class PlayerController;
+} // namespace Velmora::Player
+
+namespace Velmora::Game {
+
+class AudioManager;
+class DataManager;
+class GUIManager;
+class MissionManager;
+class PowerUpManager;
+
+// The spine of a run: spawns the character and the chase object, starts, pauses, ends, revives and
+// restarts the run, and owns the events the rest of the run listens to. The scene's buttons call
+// the run operations.
+class GameManager : public Platform::Behaviour, public Platform::Singleton<GameManager> {
+    VELMORA_COMPONENT(GameManager)
+public:
+    GenericHandler OnPlayerSpawn;
+    GenericHandler OnStartGame;
+    PauseHandler OnPauseGame;
+
+    bool enableAllPowerUps = false;
+    bool showTutorial = false;
+    bool runInBackground = false;
+    bool allowRevives = true;
+    Platform::Ref<InfiniteGenerator::InfiniteObjectGenerator> infiniteObjectGenerator;
+    Platform::Ref<PowerUpManager> powerUpManager;
+    Platform::Ref<Player::InputController> inputController;
+    Platform::Ref<Player::CameraController> cameraController;
+
+    static void Describe(Platform::TypeBuilder& t);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+
+    void SpawnCharacter();
+    void SpawnChaseObject();
+    void StartGame(bool fromRestart);
+    bool IsGameActive() const { return gameActive; }
+    bool IsGamePaused() const { return gamePaused; }
+    void PauseGame(bool pause);
+    void GameOver(GameOverType gameOverType, bool waitForFrame);
+    void TryRevive();
+    void RestartGame(bool start);
+    void BackToMainMenu(bool restart);
+    void ToggleTutorial();
+
+    // The value a coin takes at the moment it is collected.
+    int CoinCollected() const;
+    void CoinCollected(int coinValue, bool primaryCoin);
+    void ActivatePowerUp(PowerUpTypes powerUpType, bool activate);
+    // Hitting an obstacle neither ends the run nor counts.
+    void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
+
+    int GetActiveCharacter() const { return activeCharacter; }
+    Platform::GameObject* GetCharacter() const { return character.Get(); }
+    Player::ChaseController* GetChaseController() const;
+
+    // Names of the timed routines, for whoever needs to know whether one runs.
+    static constexpr const char* WaitForFrameGameOverRoutine = "WaitForFrameGameOver";
+    static constexpr const char* ReviveRoutine = "Revive";
+
+private:
+    Platform::Routine WaitForFrameGameOver(GameOverType gameOverType);
+    Platform::Routine Revive();
+    void hideadmob();
+    void PlayMusic(bool play);
+    void SetListenerVolume(float volume);
+    void BankRun();
+
+    int activeCharacter = -1;
+    Platform::Ref<Platform::GameObject> character;
+    bool gameActive = false;
+    bool gamePaused = false;
+    // A run was started and its coins, score and play are not yet in the stored totals.
+    bool runUnbanked = false;
+    Platform::Ref<DataManager> dataManager;
+    Platform::Ref<GUIManager> guiManager;
+    Platform::Ref<AudioManager> audioManager;
+    Platform::Ref<MissionManager> missionManager;
+    Platform::Ref<Player::PlayerController> playerController;
+    Platform::Ref<Player::ChaseController> chaseController;
+};
+
+} // namespace Velmora::Game
