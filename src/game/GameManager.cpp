@@ -108,9 +108,11 @@ void GameManager::SpawnCharacter() {
     // The copy's player registered itself while it was made.
     playerController = Player::PlayerController::instance;
     if (!playerController ||
-        &playerController->gameObject().transform().root()->gameObject() != character.Get())
+        &playerController->gameObject().transform().root()->gameObject() != character.Get()) {
         Log::Error("GameManager: the template of character " + std::to_string(selected) + " ('" +
                    prefab->name + "') has no PlayerController");
+        playerController = nullptr;
+    }
     OnPlayerSpawn.Raise();
 }
 
