@@ -2,6 +2,8 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Singleton.h"
+#include "platform/media/AudioClipRef.h"
+#include "platform/media/AudioSource.h"
 
 namespace Velmora::Game {
 
@@ -10,7 +12,11 @@ namespace Velmora::Game {
 class AudioManager : public Platform::Behaviour, public Platform::Singleton<AudioManager> {
     VELMORA_COMPONENT(AudioManager)
 public:
+    Platform::AudioClipRef backgroundMusic;
+    // Clamped to 0..1 when applied.
     float backgroundMusicVolume = 1;
+    // Taken from the main camera before the first frame.
+    Platform::Ref<Platform::AudioSource> backgroundAudio;
 
     static void Describe(Platform::TypeBuilder& t);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
 #include "platform/data/Preferences.h"
+#include "platform/media/AudioSource.h"
 #include "ui/GUIManager.h"
 
 #include <algorithm>
@@ -265,7 +266,13 @@ void DataManager::UpgradePowerUp(PowerUpTypes type) {
     PlayBuySound();
 }
 
-void DataManager::PlayBuySound() const {}
+void DataManager::PlayBuySound() const {
+    Platform::AudioSource* sound = buy ? buy->GetComponent<Platform::AudioSource>() : nullptr;
+    if (sound)
+        sound->Play();
+    else if (buy)
+        Log::Warning("DataManager: the buy object '" + buy->name + "' has no AudioSource");
+}
 
 // ---- missions -------------------------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/media/AudioListener.h"
+#include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/CameraController.h"
@@ -295,11 +297,16 @@ void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* /*obstacle*
 // ---- audio ----------------------------------------------------------------------------------------
 
 void GameManager::PlayMusic(bool play) {
-    (void)play;
+    Platform::AudioSource* music = audioManager ? audioManager->backgroundAudio.Get() : nullptr;
+    if (!music) return;
+    if (play)
+        music->Play();
+    else
+        music->Pause();
 }
 
 void GameManager::SetListenerVolume(float volume) {
-    (void)volume;
+    Platform::AudioListener::SetVolume(volume);
 }
 
 } // namespace Velmora::Game

@@ -28,6 +28,7 @@ int CountOf(const std::string& prefix) {
 }
 
 void RunFixture::SetUp() {
+    AudioClips::Add(std::make_shared<AudioClip>("run loop", 8000, 1, std::vector<std::int16_t>(8000, 0)));
     Preferences::OpenInMemory();
     Preferences::DeleteAll();
     Journal().clear();
@@ -92,6 +93,7 @@ void RunFixture::Build(const RunSetup& setup) {
     gui = managers->AddComponent<RecordingGUI>();
     audio = managers->AddComponent<AudioManager>();
     audio->backgroundMusicVolume = setup.musicVolume;
+    audio->backgroundMusic = AudioClipRef("run loop");
     powerUps = managers->AddComponent<PowerUpManager>();
 
     generator = GameObject::Create("Generator")->AddComponent<RecordingGenerator>();
@@ -99,6 +101,15 @@ void RunFixture::Build(const RunSetup& setup) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->tag = "MainCamera";
     camera = cameraObject->AddComponent<Player::CameraController>();
+    music = cameraObject->AddComponent<AudioSource>();
+    music->playOnAwake = false;
+    // A second source on the camera, for other sounds: the music takes the first.
+    cameraObject->AddComponent<AudioSource>()->playOnAwake = false;
+    GameObject* buy = GameObject::Create("Buy");
+    buySound = buy->AddComponent<AudioSource>();
+    buySound->playOnAwake = false;
+    buySound->clip = AudioClipRef("run loop");
+    data->buy = buy;
 
     game = GameObject::Create("Game")->AddComponent<GameManager>();
     game->allowRevives = setup.allowRevives;

@@ -15,6 +15,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Preferences.h"
+#include "platform/media/AudioClips.h"
+#include "platform/media/AudioListener.h"
+#include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
@@ -164,6 +167,8 @@ protected:
     RecordingGenerator* generator = nullptr;
     RecordingInput* input = nullptr;
     Player::CameraController* camera = nullptr;
+    AudioSource* music = nullptr;
+    AudioSource* buySound = nullptr;
     GameManager* game = nullptr;
     FrameHook* hook = nullptr;
     std::vector<GameObject*> characterTemplates;
