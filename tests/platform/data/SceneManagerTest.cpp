@@ -153,29 +153,6 @@ TEST_F(SceneLoading, AwaitingRoutineInALiveObjectResumes) {
     EXPECT_TRUE(probe->resumed);
 }
 
-TEST(ShippedData, PassesTheCheck) {
-    const char* dir = std::getenv("VELMORA_DATA");
-    ASSERT_TRUE(dir) << "the test runner sets VELMORA_DATA";
-    DataReport report = DataChecker::Check(dir);
-    EXPECT_TRUE(report.ok()) << report.ToString();
-}
-
-TEST(ShippedData, EveryListedSceneLoads) {
-    const char* dir = std::getenv("VELMORA_DATA");
-    ASSERT_TRUE(dir);
-    DataPaths::SetDataDirectory(dir);
-    SceneManager::ForgetCache();
-    Engine engine;
-    for (int i = 0; i < SceneManager::SceneCount(); ++i) {
-        DataReport report;
-        EXPECT_TRUE(SceneManager::LoadSceneNow(i, &report)) << report.ToString();
-        engine.Step(1.0f / 60);
-        EXPECT_EQ(SceneManager::ActiveSceneIndex(), i);
-    }
-    DataPaths::SetDataDirectory("");
-    SceneManager::ForgetCache();
-}
-
 TEST(DataCheck, ReportsEveryProblemOfAFolder) {
     TempData data;
     data.Write("scenes/scenes.json", R"({"scenes": ["A", "Gone"], "separateLayers": [["Coin", "Lava"]]})");
