@@ -7,6 +7,7 @@
 #include "platform/core/Mathf.h"
 #include "platform/data/Preferences.h"
 #include "platform/media/AudioSource.h"
+#include "platform/services/VrLayer.h"
 #include "ui/GUIManager.h"
 
 #include <algorithm>
@@ -286,6 +287,14 @@ const std::string& DataManager::GetMissionDescription(MissionType mission) const
 
 const std::string& DataManager::GetMissionCompleteText(MissionType mission) const {
     return Tables() ? Tables()->GetMissionCompleteText(mission) : empty;
+}
+
+// ---- headset ------------------------------------------------------------------------------------
+
+Platform::Routine DataManager::LoadDevice(std::string newDevice) {
+    Platform::VrLayer::LoadDeviceByName(newDevice);
+    co_await Platform::NextFrame();
+    Platform::VrLayer::SetEnabled(true);
 }
 
 } // namespace Velmora::Game

@@ -3,6 +3,7 @@
 #include "game/Enumerations.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Singleton.h"
 
 #include <array>
@@ -78,6 +79,9 @@ public:
     int GetMissionGoal(MissionType mission) const;
     const std::string& GetMissionDescription(MissionType mission) const;
     const std::string& GetMissionCompleteText(MissionType mission) const;
+
+    // Loads the headset device, waits a frame, then turns stereo on; start it as a routine.
+    Platform::Routine LoadDevice(std::string newDevice);
 
 private:
     static bool ValidPowerUp(PowerUpTypes type);

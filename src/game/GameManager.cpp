@@ -13,6 +13,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/Application.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
@@ -75,7 +76,7 @@ void GameManager::OnStart() {
     Platform::Time::SetTimeScale(1);
     dataManager = DataManager::instance;
     if (!dataManager) Log::Error("GameManager '" + gameObject().name + "': the scene has no DataManager");
-    if (auto* engine = Platform::Engine::Current()) engine->runInBackground = runInBackground;
+    Platform::Application::SetRunInBackground(runInBackground);
     activeCharacter = -1;
     SpawnCharacter();
     guiManager = GUIManager::instance;

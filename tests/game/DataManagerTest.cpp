@@ -1,5 +1,7 @@
 #include "RunFixture.h"
 
+#include "platform/services/VrLayer.h"
+
 #include <limits>
 
 namespace Velmora::Testing {
@@ -206,6 +208,17 @@ TEST_F(DataManagerTest, TablesThatDoNotFitTheirCountsAreReportedByField) {
     EXPECT_TRUE(log.Contains("missionGoal has no entry 8"));
     EXPECT_EQ(data->GetPowerUpLength(PowerUpTypes::SpeedIncrease), 0.0f);
     EXPECT_TRUE(log.Contains("powerUpLength has no entry 11"));
+}
+
+TEST_F(DataManagerTest, LoadDeviceTurnsStereoOnAFrameAfterLoadingTheHeadset) {
+    VrLayer::ResetToDefaults();
+    Load();
+    data->StartRoutine("LoadDevice", data->LoadDevice("Cardboard"));
+    EXPECT_EQ(VrLayer::loadedDeviceName(), "Cardboard");
+    EXPECT_FALSE(VrLayer::enabled());
+    Step();
+    EXPECT_TRUE(VrLayer::enabled());
+    VrLayer::ResetToDefaults();
 }
 
 } // namespace
