@@ -88,7 +88,10 @@ void TextMeshRenderer::Render(const Scene& scene, const ViewParams& view, TextRe
             // The anchor point of the text sits on the object: left/centre/right, top/middle/bottom.
             float ox = -w * 0.5f * static_cast<float>(column), oy = -h + h * 0.5f * static_cast<float>(row);
             const Transform& tr = go->transform();
-            Matrix4 model = Matrix4::TRS(tr.position(), tr.rotation(), tr.lossyScale()) *
+            // The readable side faces the object's forward, as a sign's does: the quad is turned
+            // about y so that its front, and its reading direction, face a viewer standing there.
+            Quaternion facing = tr.rotation() * Quaternion::Euler(0, 180, 0);
+            Matrix4 model = Matrix4::TRS(tr.position(), facing, tr.lossyScale()) *
                             Matrix4::TRS({ox, oy, 0}, Quaternion::Identity(), {w, h, 1});
             Matrix4 mvp = vp * model;
             glUniformMatrix4fv(uMvp_, 1, GL_FALSE, mvp.m);

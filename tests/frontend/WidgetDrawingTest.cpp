@@ -198,6 +198,7 @@ TEST_F(WidgetDrawingTest, TextMeshesAreDrawnInTheWorldAtTheirObject) {
     cam->AddComponent<Camera>()->background = {0, 0, 0, 1};
     GameObject* sign = GameObject::Create("kmh");
     sign->transform().SetPosition({0, 0, 5});
+    sign->transform().SetEulerAngles({0, 180, 0}); // facing the camera
     auto* mesh = sign->AddComponent<TextMesh>();
     mesh->text = "188";
     mesh->color = {1, 1, 1, 1};
@@ -217,6 +218,11 @@ TEST_F(WidgetDrawingTest, TextMeshesAreDrawnInTheWorldAtTheirObject) {
     PixelImage left = Frame();
     EXPECT_EQ(litIn(left, 0, 158), 0);
     EXPECT_GT(litIn(left, 160, 320), 40);
+    // Turned away, the text reads backwards from here: its anchored end is now on the left.
+    sign->transform().SetEulerAngles({0, 0, 0});
+    PixelImage back = Frame();
+    EXPECT_EQ(litIn(back, 162, 320), 0);
+    EXPECT_GT(litIn(back, 0, 160), 40);
     // Behind the camera: nothing.
     sign->transform().SetPosition({0, 0, -5});
     EXPECT_EQ(litIn(Frame(), 0, 320), 0);

@@ -10,6 +10,7 @@ namespace Velmora::Platform {
 
 // Text drawn in the 3D scene at its object's pose (a dashboard read-out, a sign). `characterSize`
 // is the height of a line in world units; `anchor` says which point of the text sits on the object.
+// The readable side faces the object's forward (+z), as a sign's does.
 class TextMesh : public Component {
     VELMORA_COMPONENT(TextMesh)
 public:
