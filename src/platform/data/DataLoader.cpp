@@ -8,6 +8,7 @@
 #include "platform/data/JsonDocument.h"
 #include "platform/data/SceneList.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -56,6 +57,36 @@ std::string Join(const std::vector<std::string>& names) {
     std::string s;
     for (const auto& n : names) s += (s.empty() ? "" : ", ") + n;
     return s.empty() ? "none" : s;
+}
+
+// Edit distance, for "did you mean" hints on misspelt names.
+std::size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string Hint(std::string_view wrong, const std::vector<std::string>& names) {
+    std::string best;
+    std::size_t bestDistance = 3;
+    if (wrong.size() > 64) return "";
+    for (const auto& n : names) {
+        std::size_t d = Distance(wrong, n);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = n;
+        }
+    }
+    return best.empty() ? "" : "; did you mean \"" + best + "\"?";
 }
 
 const char* const ObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
@@ -222,7 +253,9 @@ private:
             std::string cpath = JsonDocument::Child(path, it.key());
             const ComponentType* type = TypeRegistry::Find(it.key());
             if (!type) {
-                Problem(cpath, "unknown component type \"" + it.key() + "\"");
+                std::vector<std::string> names;
+                for (const ComponentType* t : TypeRegistry::All()) names.push_back(t->name);
+                Problem(cpath, "unknown component type \"" + it.key() + "\"" + Hint(it.key(), names));
                 continue;
             }
             if (type == &Transform::StaticType()) {
@@ -268,8 +301,8 @@ private:
             if (!field) {
                 std::vector<std::string> names;
                 for (const auto& f : fields) names.push_back(f.name);
-                Problem(fpath,
-                        ownerName + " has no field \"" + it.key() + "\" (fields: " + Join(names) + ")");
+                Problem(fpath, ownerName + " has no field \"" + it.key() + "\" (fields: " + Join(names) +
+                                   ")" + Hint(it.key(), names));
                 continue;
             }
             ReadValue(field, *field->type, field->access(owner), *it, fpath);

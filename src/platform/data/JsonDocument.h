@@ -17,7 +17,7 @@ class JsonDocument {
 public:
     using Json = nlohmann::ordered_json;
     // Deeper documents are refused before anything walks them recursively.
-    static constexpr int MaxDepth = 64;
+    static constexpr int MaxDepth = 128;
 
     // False (with the problem reported) when the text is no JSON or nests too deeply.
     bool Parse(std::string file, std::string_view text, DataReport& report);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/data/DataLoader.h"
@@ -10,6 +11,7 @@
 #include "platform/data/DataReport.h"
 #include "platform/data/JsonDocument.h"
 #include "platform/data/SceneList.h"
+#include "platform/physics/Physics.h"
 
 #include <algorithm>
 
@@ -41,6 +43,9 @@ const SceneList& EnsureList() {
     DataReport report;
     if (!c.list.Load(dir, report)) report.LogErrors();
     c.list.ApplyLayers();
+    // Layers meet unless the list keeps them apart; code may separate more.
+    for (const auto& [a, b] : c.list.separateLayers)
+        Physics::SetLayerCollision(Layers::NameToLayer(a), Layers::NameToLayer(b), false);
     return c.list;
 }
 
@@ -233,6 +238,10 @@ bool SceneManager::LoadSceneNow(int buildIndex, DataReport* report) {
 
 const SceneList& SceneManager::List() {
     return EnsureList();
+}
+
+void SceneManager::LoadTemplateLibrary() {
+    if (Engine* engine = Engine::Current()) EnsureTemplates(*engine);
 }
 
 void SceneManager::ForgetCache() {

@@ -166,7 +166,10 @@ TEST_F(DataLoading, BadScenesAreRefusedWithWhereAndWhat) {
         {"{\"objects\": [\n {\"name\": \"A\", \"components\": {\"Nope\": {}}}]}",
          "unknown component type \"Nope\"", 2, "/objects/0/components/Nope"},
         {"{\"objects\": [\n {\"name\": \"A\",\n \"components\": {\"DataProbe\": {\"speeed\": 1}}}]}",
-         "DataProbe has no field \"speeed\"", 3, "/objects/0/components/DataProbe/speeed"},
+         "DataProbe has no field \"speeed\" (fields: enabled, flag, count, lanes, speed, label, mood, v2, "
+         "v3, turn, tint, "
+         "target, peer, segment, segments, templates, points, moods, weights); did you mean \"speed\"?",
+         3, "/objects/0/components/DataProbe/speeed"},
         {R"({"objects": [{"name": "A", "components": {"DataProbe": {"speed": "fast"}}}]})",
          "expected a number, found \"fast\"", 1, "/objects/0/components/DataProbe/speed"},
         {R"({"objects": [{"name": "A", "components": {"DataProbe": {"count": 1.5}}}]})",
@@ -251,7 +254,7 @@ TEST_F(DataLoading, DeepNestingIsRefusedNotRecursed) {
     std::string text = "{\"objects\": [{\"name\": \"A\", \"components\": {\"DataProbe\": {\"label\": " +
                        std::string(5000, '[') + std::string(5000, ']') + "}}}]}";
     EXPECT_FALSE(Load(text));
-    EXPECT_TRUE(report.Contains("nested more than 64 levels deep"));
+    EXPECT_TRUE(report.Contains("nested more than 128 levels deep"));
 }
 
 TEST_F(DataLoading, TemplatesPlacedAndReferencedAcrossFiles) {

@@ -1,6 +1,7 @@
 #include "DataTestTypes.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Singleton.h"
@@ -8,6 +9,7 @@
 #include "platform/data/DataPaths.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,8 @@ struct SceneLoading : ::testing::Test {
     Engine engine;
     void SetUp() override {
         data.Write("scenes/scenes.json",
-                   R"({"scenes": ["First", {"name": "Second", "file": "two.json"}, "Broken"]})");
+                   R"({"scenes": ["First", {"name": "Second", "file": "two.json"}, "Broken"],
+                      "separateLayers": [["Coin", "Wall"]]})");
         data.Write("scenes/First.json",
                    R"({"objects": [{"name": "One", "components": {"SceneProbe": {}}}]})");
         data.Write("scenes/two.json", R"({"objects": [{"template": "Thing", "name": "Two"}]})");
@@ -94,6 +97,25 @@ TEST_F(SceneLoading, ByNameAndByIndexAtTheEndOfTheFrame) {
     ASSERT_TRUE(SceneProbe::instance);
     EXPECT_EQ(SceneProbe::instance->gameObject().name, "Two");
     EXPECT_FALSE(SceneProbe::instance->gameObject().IsTemplate());
+}
+
+TEST_F(SceneLoading, TemplateLibraryLoadsOncePerEngine) {
+    SceneManager::LoadTemplateLibrary();
+    SceneManager::LoadTemplateLibrary();
+    ASSERT_EQ(engine.Templates().Roots().size(), 1u);
+    EXPECT_EQ(engine.Templates().Roots()[0]->name, "Thing");
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Second"));
+    EXPECT_EQ(engine.Templates().Roots().size(), 1u);
+}
+
+TEST_F(SceneLoading, TheListSetsTheLayerTable) {
+    EXPECT_EQ(SceneManager::SceneCount(), 3);
+    EXPECT_EQ(SceneManager::List().separateLayers.size(), 1u);
+    int coin = Layers::NameToLayer("Coin"), wall = Layers::NameToLayer("Wall");
+    EXPECT_FALSE(Physics::GetLayerCollision(coin, wall));
+    EXPECT_FALSE(Physics::GetLayerCollision(wall, coin));
+    EXPECT_TRUE(Physics::GetLayerCollision(coin, coin));
+    Physics::ResetLayerCollisions();
 }
 
 TEST_F(SceneLoading, AFileWithProblemsLeavesTheSceneAsItWas) {
