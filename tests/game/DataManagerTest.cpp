@@ -184,10 +184,10 @@ TEST_F(DataManagerTest, BadSavedValuesAreReportedAndKeptInRange) {
     Preferences::SetInt("SelectedCharacter", 7);
     LogCapture log;
     Load();
-    EXPECT_TRUE(log.Contains("\"PowerUp3\" holds 9"));
+    EXPECT_TRUE(log.Contains("saved \"PowerUp3\" (in-memory store) holds 9"));
     EXPECT_EQ(data->GetPowerUpLevel(PowerUpTypes::SpeedIncrease), 2);
     EXPECT_EQ(data->GetPowerUpCost(PowerUpTypes::SpeedIncrease), -1);
-    EXPECT_TRUE(log.Contains("\"SelectedCharacter\" holds 7"));
+    EXPECT_TRUE(log.Contains("saved \"SelectedCharacter\" (in-memory store) holds 7"));
     EXPECT_EQ(game->GetActiveCharacter(), 0);
 }
 
