@@ -140,4 +140,33 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     EXPECT_EQ(Preferences::GetInt("Coins"), 60);
 }
 
+TEST_F(RunScene, ALoadAgainSpawnsTheNewSelectionAndKeepsTheBankedCoins) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
+    Step();
+    GameManager* game = GameManager::instance;
+    DataManager* data = DataManager::instance;
+    game->StartGame(false);
+    for (int i = 0; i < 40; ++i) game->CoinCollected(1, true);
+    game->GameOver(GameOverType::Wall, true);
+    Seconds(2.1f);
+    ASSERT_EQ(GUIManager::instance->GetGUIState(), GUIState::EndGame);
+
+    // The store: top the banked 40 up to the price, pay for the second car and pick it.
+    data->AdjustTotalCoins(2500 - 40, true);
+    data->AdjustTotalCoins(-data->GetCharacterCost(1), true);
+    data->PurchaseCharacter(1);
+    data->SetSelectedCharacter(1);
+    EXPECT_EQ(game->GetCharacter()->name, "Rookie");
+
+    SceneManager::LoadScene("RunScene");
+    Step(2);
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_NE(GameManager::instance.Get(), game);
+    EXPECT_EQ(GameManager::instance->GetCharacter()->name, "Drifter");
+    EXPECT_EQ(GameObject::Find("Rookie"), nullptr);
+    EXPECT_EQ(DataManager::instance->GetTotalCoins(true), 0);
+    EXPECT_EQ(DataManager::instance->GetPlayCount(), 1);
+    EXPECT_EQ(DataManager::instance->GetCharacterCost(1), -1);
+}
+
 } // namespace
