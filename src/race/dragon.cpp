@@ -1,0 +1,18 @@
+#include "race/dragon.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(dragon)
+
+void dragon::OnFixedUpdate() {
+    if (auto* body = GetComponent<Rigidbody>())
+        body->MovePosition(transform().position() + Vector3::Forward() * speed * Time::fixedDeltaTime());
+}
+
+} // namespace Velmora::Game

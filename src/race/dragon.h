@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace Velmora::Game {
+
+// Drives its physics body forward along the road at a steady speed (traffic, scenery vehicles).
+class dragon : public Platform::Behaviour {
+    VELMORA_COMPONENT(dragon)
+public:
+    float speed = 0; // world units per second
+
+    static void Describe(Platform::TypeBuilder& t) {
+        Behaviour::Describe(t);
+        t.Field("speed", &dragon::speed);
+    }
+
+    void OnFixedUpdate() override;
+};
+
+} // namespace Velmora::Game

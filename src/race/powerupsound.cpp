@@ -1,0 +1,21 @@
+#include "race/powerupsound.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/media/AudioSource.h"
+#include "platform/physics/Collider.h"
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(powerupsound)
+
+void powerupsound::OnTriggerEnter(Collider& other) {
+    auto* audio = GetComponent<AudioSource>();
+    if (!audio) return;
+    bool bab = other.gameObject().layer() == Layers::NameToLayer("bab");
+    audio->PlayOneShot(bab ? sound : sound2, 1.0f);
+}
+
+} // namespace Velmora::Game

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+
+namespace Velmora::Game {
+
+// Mirrors a UI text into its 3D text, for labels that live in the world (the cockpit, the VR view).
+class textmesh : public Platform::Behaviour {
+    VELMORA_COMPONENT(textmesh)
+public:
+    Platform::Ref<Platform::GameObject> obj;
+
+    static void Describe(Platform::TypeBuilder& t) {
+        Behaviour::Describe(t);
+        t.Field("obj", &textmesh::obj);
+    }
+
+    void OnUpdate() override;
+};
+
+} // namespace Velmora::Game

@@ -1,0 +1,75 @@
+#include "shell/Manager_Game.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Preferences.h"
+#include "platform/widgets/Button.h"
+#include "shell/SaveManager.h"
+
+#include <string>
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(Manager_Game)
+
+const std::array<Manager_Game::Unlock, 4>& Manager_Game::UnlockTable() {
+    static const std::array<Unlock, 4> table{{
+        {"blokk1", 25000, &Manager_Game::blokk1, &Manager_Game::unlockchev},
+        {"blokkf1", 120000, &Manager_Game::blokkf1, &Manager_Game::unlockf1},
+        {"blokklama", 50000, &Manager_Game::blokklama, &Manager_Game::unlocklama},
+        {"blokknascar", 75000, &Manager_Game::blokknascar, &Manager_Game::unlocknascar},
+    }};
+    return table;
+}
+
+void Manager_Game::OnCreate() {
+    instance = this;
+}
+
+void Manager_Game::OnStart() {
+    SaveManager::CreateAndLoadData();
+    for (const Unlock& u : UnlockTable()) this->*u.flag = Preferences::GetInt(u.key);
+    coins = Preferences::GetInt("coin");
+    // The flag fields keep what was read, so the results of this race announce the car once more.
+    for (const Unlock& u : UnlockTable())
+        if (coins >= u.threshold && this->*u.flag == 0) Preferences::SetInt(u.key, 2);
+    szoroz = Preferences::GetInt("multi");
+    if (szoroz == 1) {
+        inBonus_ = true;
+        for (int i = 0; i < BonusPasses; ++i) AddOnePoint();
+        inBonus_ = false;
+    }
+}
+
+void Manager_Game::AddOnePoint() {
+    score += PassPoints;
+    if (!inBonus_) ++passes_;
+    if (ScoreText) ScoreText->text = std::to_string(score);
+}
+
+void Manager_Game::Die() {
+    if (crashTime_ < 0) crashTime_ = Engine::Current()->time;
+    Preferences::SetInt("coin", coins + score);
+    StartRoutine("var", var());
+}
+
+Routine Manager_Game::var() {
+    co_await WaitSeconds(1);
+    coins = Preferences::GetInt("coin");
+    for (const Unlock& u : UnlockTable()) {
+        if (coins >= u.threshold && this->*u.flag == 0) {
+            if (GameObject* a = this->*u.announcement) a->SetActive(true);
+            Preferences::SetInt(u.key, 2);
+        }
+    }
+    if (leaderscore) leaderscore->text = std::to_string(score);
+    if (leaderbestscore) leaderbestscore->text = std::to_string(SaveManager::GetBestScore());
+    if (ScoreCount) ScoreCount->SetActive(false);
+    if (Leaderboard) Leaderboard->SetActive(true);
+    if (pause)
+        if (auto* b = pause->GetComponent<Button>()) b->SetEnabled(false);
+    if (SaveManager::GetBestScore() < score) SaveManager::SetBestScore(score);
+}
+
+} // namespace Velmora::Game

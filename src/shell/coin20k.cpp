@@ -1,0 +1,15 @@
+#include "shell/coin20k.h"
+
+#include "platform/data/Preferences.h"
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(coin20k)
+
+void coin20k::OnStart() {
+    Preferences::SetInt("coin", Preferences::GetInt("coin") + cc);
+}
+
+} // namespace Velmora::Game
