@@ -1,9 +1,8 @@
-#!/ usr / bin / env python3
-""
-    "Writes the race scenes (" Dravik2 ".." Dravik6 "), the race menu (" Dravikmenu ") and the race templates
-    (road pieces, traffic cars)into data
-    /.The five races share their layout and differ in the car,
-    the scenery theme and the traffic; keeping them in one script keeps the shared parts in step.
+#!/usr/bin/env python3
+"""Writes the race scenes ("Dravik2".."Dravik6"), the race menu ("Dravikmenu") and the race templates
+(road pieces, traffic cars) into data/. The five races share their layout and differ in the car, the
+scenery theme and the traffic; keeping them in one script keeps the shared parts in step. It also
+registers the scenes, tags and layers in the scene list.
 
     tools/race_scenes.py [DATA_DIR]
 """
@@ -13,7 +12,7 @@ import os
 import random
 import sys
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- object trees
+# ---------------------------------------------------------------- object trees
 
 
 class Obj:
@@ -56,8 +55,7 @@ def piece(name, pos, size, color, shape="Box", material=None, layer=None, rot=No
     box(o, size, color, shape=shape, material=material)
     return o
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- road and    \
-    scenery
+# ---------------------------------------------------------------- road and scenery
 
 PIECE = 95.4
 LANE = 3.5
@@ -66,7 +64,7 @@ LANES = [-5.25, -1.75, 1.75, 5.25]
 WHITE = (0.92, 0.92, 0.88, 1)
 
 THEMES = {
-#grass colour, sky / fog colour, light, scenery kinds
+    # grass colour, sky/fog colour, light, scenery kinds
     "meadow": dict(ground=(0.30, 0.55, 0.22, 1), sky=(0.55, 0.75, 0.95, 1), fog=(0.70, 0.82, 0.92, 1),
                    light=(1, 0.96, 0.88, 1), ambient=(0.38, 0.42, 0.48, 1), kinds=["tree", "tree", "fence", "bush"]),
     "desert": dict(ground=(0.80, 0.66, 0.42, 1), sky=(0.80, 0.78, 0.70, 1), fog=(0.88, 0.80, 0.66, 1),
@@ -129,7 +127,7 @@ def road_piece(theme_name, variant):
     theme = THEMES[theme_name]
     rnd = random.Random(f"{theme_name}-{variant}")
     root = Obj(f"Road_{theme_name}_{variant}", layer="Trigger")
-#Entered and left by the player's car: covers the asphalt, a little above it.
+    # Entered and left by the player's car: covers the asphalt, a little above it.
     root.add("BoxCollider", isTrigger=True, center=[0, 2, PIECE / 2], size=[2 * ROAD_HALF + 2, 4, PIECE])
     root.add("Spawn_platform")
     ground = root.child(Obj("Ground", layer="Floor"))
@@ -158,12 +156,12 @@ def road_piece(theme_name, variant):
         z += rnd.uniform(12, 22)
     return root
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- traffic
+# ---------------------------------------------------------------- traffic
 
 TRAFFIC_SPEED = 20.0  # m/s: one speed for all, so cars in a lane never run into each other
 
 TRAFFIC = [
-#name, body(w, h, l), cabin(w, h, l, z), colour
+    # name, body (w, h, l), cabin (w, h, l, z), colour
     ("Sedan", (1.8, 0.75, 4.5), (1.6, 0.6, 2.3, -0.2), (0.75, 0.10, 0.12, 1)),
     ("Hatchback", (1.75, 0.8, 3.9), (1.6, 0.65, 2.2, -0.5), (0.95, 0.80, 0.15, 1)),
     ("Van", (1.95, 1.7, 5.0), (1.9, 0.5, 1.2, 1.6), (0.92, 0.92, 0.94, 1)),
@@ -178,8 +176,8 @@ TRAFFIC = [
 def traffic_car(name, body, cabin, colour):
     w, h, l = body
     root = Obj(f"Traffic_{name}", layer="Trigger")
-#The pass volume : a thin slab across the whole road at the car's middle, so driving past the car
-#in any lane leaves it.
+    # The pass volume: a thin slab across the whole road at the car's middle, so driving past the car
+    # in any lane leaves it.
     root.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * ROAD_HALF + 2, 4, 1])
     root.add("Rigidbody", isKinematic=True, useGravity=False, mass=1500)
     root.add("dragon", speed=TRAFFIC_SPEED)
@@ -198,10 +196,10 @@ def traffic_car(name, body, cabin, colour):
                       material="emissive"))
     return root
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- the five player cars
+# ---------------------------------------------------------------- the five player cars
 
-#scene, car name, unlock flag(None : owned from the start), coins needed, theme, look, handling.
-#Handling values are the car controller's; the look is body, cabin and wing pieces.
+# scene, car name, unlock flag (None: owned from the start), coins needed, theme, look, handling.
+# Handling values are the car controller's; the look is body, cabin and wing pieces.
 CARS = [
     dict(scene="Dravik2", name="Dravik Coupe", flag=None, coins=0, theme="meadow",
          colour=(0.80, 0.12, 0.10, 1), body=(1.8, 0.7, 4.3), cabin=(1.55, 0.55, 2.0, -0.3), style="coupe",
@@ -267,7 +265,7 @@ def car_look(car, into, wheels=True):
                       material="emissive"))
     return shell
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- race scenes
+# ---------------------------------------------------------------- race scenes
 
 TRAFFIC_STARTERS = [(x, dz) for i, x in enumerate(LANES) for dz in (i * 27.0, 100 + i * 27.0)]
 
@@ -329,7 +327,7 @@ def player_car(car):
     w, h, l = car["body"]
     o = Obj("PlayerCar", (LANES[2], 0.6, 12), tag="kocsi", layer="Player")
     o.add("Rigidbody", mass=car.get("mass", 1200), angularDrag=0.4)
-#The solid chassis : the one collider of the car that the road 's and the traffic' s volumes see.
+    # The solid chassis: the one collider of the car that the road's and the traffic's volumes see.
     o.add("BoxCollider", center=[0, 0.35 + h / 2, 0], size=[w, h + 0.2, l])
     o.add(*car_controller(car))
     o.add("CarCrash")
@@ -339,7 +337,7 @@ def player_car(car):
     crash.add("BoxCollider", isTrigger=True, center=[0, 0.35 + h / 2, 0], size=[w + 0.3, h + 0.6, l + 0.3])
     car_look(car, o, wheels=False)
     player_wheels(car, o)
-#The instruments again in the world, on a small display over the boot that the chase view sees.
+    # The instruments again in the world, on a small display over the boot that the chase view sees.
     display = o.child(Obj("RearDisplay", (0, 0.35 + h + 0.55, -l / 2 + 0.4), rot=[0, 180, 0], layer="Player"))
     display.child(Obj("Gear3D", (0.55, 0, 0), layer="Player").add(
         "TextMesh", text="1", color=[1, 0.8, 0.2, 1], characterSize=0.35).add("gear"))
@@ -348,7 +346,7 @@ def player_car(car):
     display.child(Obj("Speed3D", (0, 0.35, 0), layer="Player").add(
         "TextMesh", text="0", color=[1, 1, 1, 1], characterSize=0.28).add(
         "textmesh", obj=Ref("Canvas/Dashboard/Speed")))
-#A nodding mascot on the dash that leans with the phone's tilt.
+    # A nodding mascot on the dash that leans with the phone's tilt.
     mascot = o.child(Obj("Mascot", (0, 0.35 + h + 0.1, 0.6), layer="Player").add("aaa"))
     box(mascot, (0.18, 0.3, 0.18), (1, 0.85, 0.2, 1), offset=(0, 0.15, 0), shape="Capsule")
     return o
@@ -442,7 +440,7 @@ def flyers():
                           (0.1, 0.1, 0.1, 1), layer="Scenery"))
     return [balloon, plane, birds]
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- UI
+# ---------------------------------------------------------------- UI
 
 def ui(name, amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), tag=None, active=True):
     o = Obj(name, tag=tag, active=active, layer="UI")
@@ -517,7 +515,7 @@ def race_canvas(car):
                       colour=(0.75, 0.75, 0.8, 1)))
     return c
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- the race menu
+# ---------------------------------------------------------------- the race menu
 
 COVER_COMPONENT = {"blokk1": "chevyunlock", "blokkf1": "f1unlock", "blokklama": "takaro2",
                    "blokknascar": "nascarunlock1"}
@@ -587,24 +585,18 @@ def menu_scene():
     objs.append(c)
     return objs
 
-#-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- -- files
+# ---------------------------------------------------------------- files
 
 def emit_value(v):
     if isinstance(v, Ref):
-        return {
-    "object" : v.path
-}
-if isinstance (v, Template):
-        return {
-        "template" : v.name
-    }
-if isinstance (v, (list, tuple)):
+        return {"object": v.path}
+    if isinstance(v, Template):
+        return {"template": v.name}
+    if isinstance(v, (list, tuple)):
         return [emit_value(x) for x in v]
     if isinstance(v, dict):
-        return {
-    k: emit_value(x) for k, x in v.items()
-    }
-if isinstance (v, float):
+        return {k: emit_value(x) for k, x in v.items()}
+    if isinstance(v, float):
         return round(v, 4)
     return v
 
@@ -647,8 +639,8 @@ def write(path, doc):
 
 
 RACE_TAGS = ["kocsi", "MainCamera", "gear", "Finish", "kmh", "rpm"]
-#Who never meets whom in the races : traffic only meets the player's car, the race volumes only the
-#player's chassis, the crash trigger only traffic. Keeps the pair count of a moving road low.
+# Who never meets whom in the races: traffic only meets the player's car, the race volumes only the
+# player's chassis, the crash trigger only traffic. Keeps the pair count of a moving road low.
 SEPARATE = [("Trigger", "Trigger"), ("Trigger", "kocsi"), ("Trigger", "Floor"), ("Trigger", "Wall"),
             ("Trigger", "Scenery"), ("Trigger", "Default"), ("kocsi", "kocsi"), ("kocsi", "Floor"),
             ("kocsi", "Wall"), ("kocsi", "Scenery")] + [

@@ -1,3 +1,5 @@
+#include "app/HeadlessOptions.h"
+#include "app/HeadlessRunner.h"
 #include "app/WindowRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -29,7 +31,12 @@ void PrintHelp() {
                 "  --stereo          the headset view: two eyes side by side (Home recentres)\n"
                 "  --overlay         start with the developer overlay (F1 or ` toggles)\n"
                 "  --scene NAME      start from the named scene of the scene list\n"
-                "  --profile DIR     keep preferences in DIR (default: $XDG_DATA_HOME/velmora)\n"
+                "  --profile DIR     keep preferences in DIR (default: $XDG_DATA_HOME/velmora; a headless\n"
+                "                    run with a scene uses an empty store in memory)\n"
+                "  --seconds T       headless: stop after T seconds of game time\n"
+                "  --autopilot       headless: the autopilot drives the player's race car\n"
+                "  --pref KEY=VALUE  headless: set a preference before the first frame (repeatable)\n"
+                "  --report FILE|-   headless: write a JSON report of the run at the end\n"
                 "  --check-data [DIR] validate every data file (default: the data folder) and exit\n"
                 "  --help            this text\n"
                 "  --version         the version\n");
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
     App::WindowRunOptions window;
     std::string scene;
     std::string profile;
+    App::HeadlessOptions run;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](long long& out) {
@@ -71,6 +79,13 @@ int main(int argc, char** argv) {
                 std::exit(2);
             }
             ++i;
+        };
+        auto text = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "velmora: %s needs a value\n", argv[i]);
+                std::exit(2);
+            }
+            return argv[++i];
         };
         if (a == "--help" || a == "-h") {
             PrintHelp();
@@ -116,6 +131,26 @@ int main(int argc, char** argv) {
                 return 2;
             }
             profile = argv[++i];
+        } else if (a == "--seconds") {
+            std::string t = text();
+            char* end = nullptr;
+            run.seconds = std::strtod(t.c_str(), &end);
+            if (t.empty() || *end != '\0' || !(run.seconds >= 0)) {
+                std::fprintf(stderr, "velmora: --seconds needs a number of seconds\n");
+                return 2;
+            }
+        } else if (a == "--autopilot") {
+            run.autopilot = true;
+        } else if (a == "--pref") {
+            std::string kv = text();
+            auto eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "velmora: --pref needs KEY=VALUE\n");
+                return 2;
+            }
+            run.prefs.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--report") {
+            run.report = text();
         } else if (a == "--check-data") {
             bool dirGiven = i + 1 < argc && argv[i + 1][0] != '-';
             return CheckData(dirGiven ? argv[i + 1] : DataPaths::DataDirectory());
@@ -123,6 +158,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora: unknown option '%s' (try --help)\n", argv[i]);
             return 2;
         }
+    }
+    if (frames >= 0 && run.seconds >= 0) {
+        std::fprintf(stderr, "velmora: give --seconds or --frames, not both\n");
+        return 2;
+    }
+    if (headless && !scene.empty()) {
+        run.scene = scene;
+        run.frames = frames;
+        run.seed = seed;
+        run.profile = profile;
+        return App::HeadlessRunner(run).Run();
     }
     if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
     Random::Seed(static_cast<std::uint64_t>(seed));

@@ -277,4 +277,37 @@ void Preferences::Save() {
         sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+std::vector<std::string> Preferences::Keys() {
+    Store& s = S();
+    if (!s.db) OpenInMemory();
+    std::vector<std::string> keys;
+    Statement st(s.db, "SELECT key FROM preferences ORDER BY key");
+    if (!st) {
+        Fail("listing the keys");
+        return keys;
+    }
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return keys;
+}
+
+Preferences::Kind Preferences::KindOf(std::string_view key) {
+    Store& s = S();
+    if (!s.db) OpenInMemory();
+    Statement st(s.db, "SELECT kind FROM preferences WHERE key = ?1");
+    if (!st) return Kind::None;
+    st.Text(1, key);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return Kind::None;
+    switch (sqlite3_column_int(st.get(), 0)) {
+    case IntKind:
+        return Kind::Int;
+    case FloatKind:
+        return Kind::Float;
+    case StringKind:
+        return Kind::String;
+    default:
+        return Kind::None;
+    }
+}
+
 } // namespace Velmora::Platform

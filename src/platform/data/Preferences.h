@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Velmora::Platform {
 
@@ -19,6 +20,11 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static void Save();
+
+    enum class Kind { None, Int, Float, String };
+    // Every key in the store, in name order, and the kind of value a key holds (None when absent).
+    static std::vector<std::string> Keys();
+    static Kind KindOf(std::string_view key);
 
     // Where the store lives: a folder holding its database. Until opened, an in-memory store is used.
     static bool Open(const std::string& folder);

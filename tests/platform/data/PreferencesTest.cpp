@@ -63,6 +63,24 @@ TEST_F(PreferenceStore, DefaultsTypesAndDeletion) {
     EXPECT_EQ(Preferences::GetFloat("Musicsave", 0.7f), 0.7f);
 }
 
+TEST_F(PreferenceStore, ListsEveryKeyInNameOrderWithItsKind) {
+    EXPECT_TRUE(Preferences::Keys().empty());
+    Preferences::SetInt("coin", 40);
+    Preferences::SetFloat("Musicsave", 0.5f);
+    Preferences::SetString("Name", "Ada");
+    Preferences::SetInt("Best Score", 3);
+    Preferences::SetFloat("coin", 1.5f); // a key changes kind when set with another type
+    EXPECT_EQ(Preferences::Keys(), (std::vector<std::string>{"Best Score", "Musicsave", "Name", "coin"}));
+    EXPECT_EQ(Preferences::KindOf("Best Score"), Preferences::Kind::Int);
+    EXPECT_EQ(Preferences::KindOf("coin"), Preferences::Kind::Float);
+    EXPECT_EQ(Preferences::KindOf("Name"), Preferences::Kind::String);
+    EXPECT_EQ(Preferences::KindOf("absent"), Preferences::Kind::None);
+    Preferences::DeleteKey("Name");
+    EXPECT_EQ(Preferences::Keys().size(), 3u);
+    Preferences::DeleteAll();
+    EXPECT_TRUE(Preferences::Keys().empty());
+}
+
 TEST_F(PreferenceStore, ValuesOutliveTheProcessStoreAndKeepTheirType) {
     Preferences::SetInt("PowerUp3", 2147483647);
     Preferences::SetFloat("f", -1e-30f);

@@ -1,0 +1,172 @@
+#include "app/HeadlessRunner.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "race/Autopilot.h"
+#include "shell/Manager_Game.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace Velmora::App {
+
+using namespace Platform;
+
+long long HeadlessOptions::FrameCount(float step) const {
+    if (frames >= 0) return frames;
+    if (seconds >= 0) return static_cast<long long>(std::ceil(seconds / step - 1e-6));
+    return static_cast<long long>(std::lround(10.0 / step));
+}
+
+bool HeadlessRunner::ParsePrefValue(const std::string& text, bool& isFloat, int& i, float& f) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    isFloat = text.find('.') != std::string::npos;
+    if (isFloat) {
+        f = std::strtof(text.c_str(), &end);
+        return *end == '\0' && std::isfinite(f);
+    }
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    i = static_cast<int>(v);
+    return true;
+}
+
+int HeadlessRunner::Run() {
+    if (options_.scene.empty()) {
+        std::fprintf(stderr, "velmora: --headless needs --scene NAME\n");
+        return 2;
+    }
+    if (!options_.profile.empty()) {
+        if (!Preferences::Open(options_.profile)) {
+            std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", options_.profile.c_str());
+            return 1;
+        }
+    } else {
+        Preferences::OpenInMemory();
+    }
+    for (const auto& [key, text] : options_.prefs) {
+        bool isFloat = false;
+        int i = 0;
+        float f = 0;
+        if (key.empty() || !ParsePrefValue(text, isFloat, i, f)) {
+            std::fprintf(stderr,
+                         "velmora: --pref %s=%s: expected KEY=INTEGER or KEY=FLOAT "
+                         "(with a decimal point)\n",
+                         key.c_str(), text.c_str());
+            return 2;
+        }
+        if (isFloat)
+            Preferences::SetFloat(key, f);
+        else
+            Preferences::SetInt(key, i);
+    }
+
+    long long seed = options_.seed;
+    if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
+    options_.seed = seed;
+    Random::Seed(static_cast<std::uint64_t>(seed));
+    std::fprintf(stderr, "seed %lld\n", seed);
+    Log::ResetCounts();
+
+    Engine engine;
+    if (!SceneManager::LoadSceneNow(options_.scene)) {
+        std::fprintf(stderr, "velmora: cannot load the scene '%s'\n", options_.scene.c_str());
+        return 1;
+    }
+    Observe();
+
+    long long frames = options_.FrameCount(Step);
+    for (long long f = 0; f < frames; ++f) {
+        if (options_.autopilot) DriveWithAutopilot();
+        engine.Step(Step);
+        Observe();
+    }
+
+    std::string report = Report(frames, engine.time);
+    if (options_.report == "-") {
+        std::cout << report << '\n';
+    } else if (!options_.report.empty()) {
+        std::ofstream out(options_.report);
+        out << report << '\n';
+        if (!out) {
+            std::fprintf(stderr, "velmora: cannot write the report '%s'\n", options_.report.c_str());
+            return 1;
+        }
+    }
+    Preferences::Close();
+    return 0;
+}
+
+void HeadlessRunner::Observe() {
+    std::string now = SceneManager::ActiveSceneName();
+    if (now != lastScene_) {
+        scenesLoaded_.push_back(now);
+        lastScene_ = now;
+    }
+    if (Game::Manager_Game* m = Game::Manager_Game::instance) {
+        race_.seen = true;
+        race_.score = m->score;
+        race_.passes = m->passes();
+        race_.crashed = m->crashed();
+        race_.crashTime = m->crashTime();
+    }
+}
+
+void HeadlessRunner::DriveWithAutopilot() {
+    GameObject* car = GameObject::FindWithTag(Game::Autopilot::CarTag);
+    if (!car) return;
+    auto* pilot = car->GetComponent<Game::Autopilot>();
+    if (!pilot) pilot = car->AddComponent<Game::Autopilot>();
+    if (!pilot->enabled()) pilot->SetEnabled(true);
+}
+
+std::string HeadlessRunner::Report(long long frames, double seconds) const {
+    nlohmann::ordered_json j;
+    j["seed"] = options_.seed;
+    j["frames"] = frames;
+    j["seconds"] = std::round(seconds * 1000) / 1000; // the clock sums float steps
+    j["scenes"] = scenesLoaded_;
+    j["scene"] = lastScene_;
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    for (const std::string& key : Preferences::Keys()) {
+        switch (Preferences::KindOf(key)) {
+        case Preferences::Kind::Int:
+            prefs[key] = Preferences::GetInt(key);
+            break;
+        case Preferences::Kind::Float:
+            prefs[key] = Preferences::GetFloat(key);
+            break;
+        default:
+            prefs[key] = Preferences::GetString(key);
+            break;
+        }
+    }
+    j["preferences"] = prefs;
+    j["warnings"] = Log::WarningCount();
+    j["errors"] = Log::ErrorCount();
+    if (race_.seen) {
+        nlohmann::ordered_json r;
+        r["score"] = race_.score;
+        r["passes"] = race_.passes;
+        r["crashed"] = race_.crashed;
+        if (race_.crashed)
+            r["crashTime"] = race_.crashTime;
+        else
+            r["crashTime"] = nullptr;
+        j["race"] = r;
+    }
+    return j.dump(2);
+}
+
+} // namespace Velmora::App

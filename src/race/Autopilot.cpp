@@ -1,0 +1,128 @@
+#include "race/Autopilot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/car/CarController.h"
+
+#include <cmath>
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(Autopilot)
+
+void Autopilot::OnEnable() {
+    targetLane_ = -1;
+    trafficSpeed_ = 0;
+    lastAhead_.clear();
+}
+
+void Autopilot::EstimateTraffic(float speed, float dt) {
+    if (lastAhead_.size() == ahead_.size() && dt > 0) {
+        for (std::size_t i = 0; i < ahead_.size(); ++i) {
+            float closing = (lastAhead_[i] - ahead_[i]) / dt;
+            // Only the same car seen twice counts: a jump means another car came into view or left it.
+            if (ahead_[i] >= lookAhead || lastAhead_[i] >= lookAhead || std::fabs(closing) > speed + 5) continue;
+            trafficSpeed_ += (std::max(speed - closing, 0.0f) - trafficSpeed_) * 0.05f;
+        }
+    }
+    lastAhead_ = ahead_;
+}
+
+int Autopilot::NearestLane(float x) const {
+    int best = 0;
+    for (int i = 1; i < int(lanes.size()); ++i)
+        if (std::fabs(lanes[std::size_t(i)] - x) < std::fabs(lanes[std::size_t(best)] - x)) best = i;
+    return best;
+}
+
+float Autopilot::Clearance(int lane, float behind) const {
+    Vector3 p = transform().position();
+    Vector3 origin{lanes[std::size_t(lane)], p.y + 0.6f, p.z - behind};
+    RaycastHit hit;
+    static const unsigned traffic = Layers::Mask({"kocsi"});
+    if (Physics::Raycast(origin, Vector3::Forward(), hit, lookAhead + behind, traffic))
+        return hit.distance - behind;
+    return lookAhead;
+}
+
+Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
+                                     float blocked, float enterGap) {
+    auto at = [](const std::vector<float>& v, int i) { return v[std::size_t(i)]; };
+    if (at(ahead, current) >= blocked) return {current, false};
+    int best = current;
+    float bestScore = at(ahead, current);
+    for (int lane = 0; lane < int(ahead.size()); ++lane) {
+        float score = at(ahead, lane) - LaneChangeCost * float(std::abs(lane - current));
+        if (lane != current && score > bestScore) {
+            best = lane;
+            bestScore = score;
+        }
+    }
+    if (best == current) return {current, false};
+    int next = current + (best > current ? 1 : -1);
+    if (at(beside, next) >= 0 && at(ahead, next) >= enterGap) return {next, false};
+    return {current, true};
+}
+
+void Autopilot::OnFixedUpdate() {
+    auto* car = GetComponent<CarController>();
+    if (!car || lanes.empty()) return;
+    Vector3 p = transform().position();
+    Vector3 v;
+    if (auto* body = GetComponent<Rigidbody>()) v = body->velocity();
+    float speed = v.z; // units per second along the road
+
+    int n = int(lanes.size());
+    ahead_.resize(std::size_t(n));
+    beside_.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ahead_[std::size_t(i)] = Clearance(i, 0);
+        // Negative when something is alongside in that lane.
+        beside_[std::size_t(i)] = Clearance(i, sideCheckBehind);
+    }
+    int here = NearestLane(p.x);
+    if (targetLane_ < 0) targetLane_ = here;
+    EstimateTraffic(speed, Time::fixedDeltaTime());
+    float closing = std::max(speed - trafficSpeed_, 4.0f);
+    float blocked = std::max(minGap, headway * closing);
+    float enterGap = std::max(MinEnterGap, CrossingTime * closing);
+    // Mid-change, keep going unless the lane we head for closes up.
+    int from = std::fabs(lanes[std::size_t(targetLane_)] - p.x) < 1.0f ? targetLane_ : here;
+    bool wait = false;
+    if (from == targetLane_ || ahead_[std::size_t(targetLane_)] < blocked * 0.6f) {
+        Decision d = Decide(targetLane_, ahead_, beside_, blocked, enterGap);
+        targetLane_ = d.lane;
+        wait = d.wait;
+    }
+
+    // Steer for a sideways speed that brings the car onto the lane's centre line and eases off there.
+    float error = lanes[std::size_t(targetLane_)] - p.x;
+    float wantedSide = Mathf::Clamp(laneChangeRate * error, -maxSideSpeed, maxSideSpeed);
+    float steer = Mathf::Clamp(steerGain * (wantedSide - v.x), -1.0f, 1.0f);
+    car->steerInput = steer;
+
+    // Mid-change the car still fills the lane it leaves, so the nearer of the two gaps counts.
+    float gap = std::min(ahead_[std::size_t(targetLane_)], ahead_[std::size_t(here)]);
+    float kmh = speed * 3.6f;
+    float throttle = kmh < cruiseSpeed ? 1.0f : 0.0f;
+    float brake = 0;
+    // Brake for the deceleration that matches the traffic's speed a few metres behind it.
+    if (gap < lookAhead && speed > trafficSpeed_) {
+        float approach = speed - trafficSpeed_;
+        float needed = approach * approach / (2 * std::max(gap - StopShort, 1.0f));
+        if (needed > 0.5f) brake = Mathf::Clamp01(needed / BrakingDeceleration);
+    }
+    // Waiting for a lane: ease off so the car beside pulls ahead.
+    if (wait) brake = std::max(brake, 0.25f);
+    if (brake > 0) throttle = 0;
+    car->throttleInput = throttle;
+    car->brakeInput = brake;
+}
+
+} // namespace Velmora::Game

@@ -1,0 +1,46 @@
+#include "race/CarCrash.h"
+
+#include "platform/core/Layers.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/car/CarCamera.h"
+#include "platform/physics/car/CarController.h"
+#include "shell/Manager_Game.h"
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(CarCrash)
+
+void CarCrash::OnStart() {
+    camera1 = GameObject::FindWithTag("MainCamera");
+}
+
+void CarCrash::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().layer() != Layers::NameToLayer("kocsi")) return;
+    if (auto* body = GetComponentInParent<Rigidbody>())
+        body->SetConstraints(int(RigidbodyConstraints::FreezePositionY) |
+                             int(RigidbodyConstraints::FreezeRotationX));
+    if (Manager_Game::instance) Manager_Game::instance->Die();
+    StartRoutine(StopControls());
+    StartRoutine(BackToMenu());
+}
+
+Routine CarCrash::StopControls() {
+    co_await WaitSeconds(StopControlsAfter);
+    if (camera1)
+        if (auto* follow = camera1->GetComponent<CarCamera>()) follow->SetEnabled(false);
+    if (auto* car = GetComponentInParent<CarController>()) {
+        car->canControl = false;
+        car->throttleInput = 0;
+    }
+}
+
+Routine CarCrash::BackToMenu() {
+    co_await WaitSeconds(MenuAfter);
+    SceneManager::LoadScene(MenuScene);
+}
+
+} // namespace Velmora::Game

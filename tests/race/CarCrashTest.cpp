@@ -1,0 +1,92 @@
+#include "race/CarCrash.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/car/CarCamera.h"
+#include "platform/physics/car/CarController.h"
+#include "shell/Manager_Game.h"
+#include "shell/SaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Velmora::Platform;
+using namespace Velmora::Game;
+
+namespace {
+
+constexpr float Dt = 0.02f;
+
+// The player's car with its crash handling, the race manager and the follow camera, on flat ground.
+struct Crash : ::testing::Test {
+    Engine engine;
+    GameObject* car = nullptr;
+    CarCrash* crash = nullptr;
+    CarController* control = nullptr;
+    CarCamera* follow = nullptr;
+    Manager_Game* manager = nullptr;
+
+    void SetUp() override {
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        SaveManager::bestScore = 0;
+        manager = GameObject::Create("Manager_Game")->AddComponent<Manager_Game>();
+        auto* cam = GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        follow = cam->AddComponent<CarCamera>();
+        car = GameObject::Create("PlayerCar");
+        car->tag = "kocsi";
+        car->SetLayer(Layers::NameToLayer("Player"));
+        car->AddComponent<Rigidbody>();
+        control = car->AddComponent<CarController>();
+        crash = car->AddComponent<CarCrash>();
+        engine.Step(Dt);
+    }
+    Collider* Other(const char* layer) {
+        auto* go = GameObject::Create(std::string("other-") + layer);
+        go->SetLayer(Layers::NameToLayer(layer));
+        return go->AddComponent<BoxCollider>();
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += Dt) engine.Step(Dt);
+    }
+};
+
+TEST_F(Crash, RemembersTheMainCameraAtStart) {
+    EXPECT_EQ(crash->camera1.Get(), &follow->gameObject());
+}
+
+TEST_F(Crash, ContactsOnOtherLayersDoNotEndTheRace) {
+    for (const char* layer : {"Default", "Floor", "Trigger", "Wall", "Player", "bab"})
+        crash->OnTriggerEnter(*Other(layer));
+    Run(6);
+    EXPECT_FALSE(manager->crashed());
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints, 0);
+    EXPECT_TRUE(control->canControl);
+    EXPECT_TRUE(follow->enabled());
+    EXPECT_FALSE(Preferences::HasKey("coin"));
+}
+
+TEST_F(Crash, TrafficEndsTheRaceInStages) {
+    manager->AddOnePoint();
+    control->throttleInput = 1;
+    crash->OnTriggerEnter(*Other("kocsi"));
+    EXPECT_TRUE(manager->crashed());
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints,
+              int(RigidbodyConstraints::FreezePositionY) | int(RigidbodyConstraints::FreezeRotationX));
+    EXPECT_EQ(Preferences::GetInt("coin"), 10);
+    Run(0.9f);
+    EXPECT_TRUE(follow->enabled()) << "the view stays live for a second";
+    EXPECT_TRUE(control->canControl);
+    Run(0.2f);
+    EXPECT_FALSE(follow->enabled());
+    EXPECT_FALSE(control->canControl);
+    EXPECT_EQ(control->throttleInput, 0);
+}
+
+} // namespace

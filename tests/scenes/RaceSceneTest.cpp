@@ -1,0 +1,138 @@
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/car/CarController.h"
+#include "race/Autopilot.h"
+#include "race/Spawn_platform.h"
+#include "race/kocsidestroy1.h"
+#include "shell/Manager_Game.h"
+#include "shell/SaveManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace Velmora::Platform;
+using namespace Velmora::Game;
+
+namespace {
+
+constexpr float Dt = 1.0f / 60;
+
+struct Counts {
+    int activeRoad = 0, allRoad = 0, activeCars = 0, allCars = 0;
+};
+
+Counts CountPooled() {
+    Counts c;
+    for (const auto& go : Engine::Current()->ActiveScene().objects()) {
+        if (go->GetComponent<Spawn_platform>()) {
+            ++c.allRoad;
+            c.activeRoad += go->activeInHierarchy();
+        }
+        if (go->GetComponent<kocsidestroy1>()) {
+            ++c.allCars;
+            c.activeCars += go->activeInHierarchy();
+        }
+    }
+    return c;
+}
+
+// The nearest traffic car ahead of the player's car, or null.
+GameObject* NearestTrafficAhead(const GameObject& car) {
+    GameObject* best = nullptr;
+    float z = car.transform().position().z, bestDz = 1e9f;
+    for (const auto& go : Engine::Current()->ActiveScene().objects()) {
+        if (!go->activeInHierarchy() || !go->GetComponent<kocsidestroy1>()) continue;
+        float dz = go->transform().position().z - z;
+        if (dz > 3 && dz < bestDz) {
+            bestDz = dz;
+            best = go.get();
+        }
+    }
+    return best;
+}
+
+TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
+    Preferences::OpenInMemory();
+    Preferences::DeleteAll();
+    SaveManager::bestScore = 0;
+    Random::Seed(20261223);
+    LogCapture log;
+    Engine engine;
+    SceneManager::LoadScene("Dravik2");
+    engine.Step(0);
+    ASSERT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
+
+    GameObject* car = GameObject::FindWithTag("kocsi");
+    ASSERT_TRUE(car);
+    auto* pilot = car->GetComponent<Autopilot>();
+    ASSERT_TRUE(pilot) << "the race car carries the autopilot, switched off";
+    EXPECT_FALSE(pilot->enabled());
+    pilot->SetEnabled(true);
+
+    Counts at20, peak;
+    int lastScore = 0;
+    for (int f = 1; f <= 60 * 60; ++f) {
+        engine.Step(Dt);
+        Manager_Game* m = Manager_Game::instance;
+        ASSERT_TRUE(m);
+        ASSERT_FALSE(m->crashed()) << "the autopilot crashed after " << f * Dt << " s";
+        ASSERT_EQ(m->score, 10 * m->passes()) << "every pass scores 10";
+        ASSERT_TRUE(m->score == lastScore || m->score == lastScore + 10) << "one pass at a time";
+        lastScore = m->score;
+        Counts c = CountPooled();
+        peak.activeRoad = std::max(peak.activeRoad, c.activeRoad);
+        peak.activeCars = std::max(peak.activeCars, c.activeCars);
+        if (f == 20 * 60) at20 = c;
+        if (f > 20 * 60) {
+            // Passing keeps the number of cars, and the pool reuses what it has: at most about one spare
+            // instance per template (a car is spawned ahead before the passed one goes back).
+            ASSERT_EQ(c.activeCars, at20.activeCars);
+            ASSERT_LE(c.allCars - c.activeCars, 8 + 3);
+            ASSERT_LE(c.allRoad - c.activeRoad, 3 + 3);
+        }
+    }
+    Manager_Game* m = Manager_Game::instance;
+    EXPECT_GE(m->passes(), 8) << "a minute of driving passes a good few cars";
+    EXPECT_LE(peak.activeRoad, 6);
+    Counts end = CountPooled();
+    EXPECT_EQ(end.activeCars, at20.activeCars) << "passing keeps the number of cars";
+    float travelled = car->transform().position().z;
+    EXPECT_GT(travelled, 1000);
+
+    // Now drive into the nearest car ahead.
+    pilot->SetEnabled(false);
+    auto* control = car->GetComponent<CarController>();
+    double crashAt = -1;
+    for (int f = 0; f < 60 * 40 && crashAt < 0; ++f) {
+        if (GameObject* target = NearestTrafficAhead(*car)) {
+            float dx = target->transform().position().x - car->transform().position().x;
+            control->steerInput = std::clamp(0.4f * dx, -1.0f, 1.0f);
+        }
+        control->throttleInput = 1;
+        engine.Step(Dt);
+        if (Manager_Game::instance->crashed()) crashAt = Manager_Game::instance->crashTime();
+    }
+    ASSERT_GE(crashAt, 0) << "steering into traffic ends the race";
+    int score = Manager_Game::instance->score;
+    EXPECT_EQ(Preferences::GetInt("coin"), score) << "the coin total is written at the crash";
+    while (engine.time < crashAt + 1.05) engine.Step(Dt);
+    // The car coasts on after the contact and may pass more cars: the results keep the score they see.
+    int results = Manager_Game::instance->score;
+    EXPECT_GE(results, score);
+    EXPECT_EQ(Preferences::GetInt("Best Score"), results);
+    EXPECT_EQ(SaveManager::GetBestScore(), results);
+    while (engine.time < crashAt + 4.95) engine.Step(Dt);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
+    while (engine.time < crashAt + 5.1) engine.Step(Dt);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravikmenu");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+} // namespace
