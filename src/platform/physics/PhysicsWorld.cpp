@@ -95,8 +95,10 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       // Sweep and prune: a track moving as one keeps its boxes' order on every axis, so moving
       // it costs next to nothing in pair finding (a tree broadphase re-queries every moved box).
-      broadphase_(std::make_unique<bt32BitAxisSweep3>(btVector3(-1e6f, -1e5f, -1e6f),
-                                                      btVector3(1e6f, 1e5f, 1e6f), MaxObjects)),
+      // Rays test every box instead of a second tree: keeping that tree up to date for a moving
+      // track costs more each step than the few rays a frame save with it.
+      broadphase_(std::make_unique<bt32BitAxisSweep3>(
+          btVector3(-1e6f, -1e5f, -1e6f), btVector3(1e6f, 1e5f, 1e6f), MaxObjects, nullptr, true)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -274,6 +276,18 @@ btTransform PhysicsWorld::ShapePlacement(const ColliderProxy& p, const WorldPose
     return btTransform(ToBt(pose.rotation), ToBt(pose.TransformPoint(p.collider->center)));
 }
 
+// The sweep-and-prune broadphase fills in a new proxy's box only when it is next moved, and the
+// ray filter reads that box: so every insertion sets it at once.
+void PhysicsWorld::AddObject(btCollisionObject* obj, int group, int mask) {
+    world_->addCollisionObject(obj, group, mask);
+    world_->updateSingleAabb(obj);
+}
+
+void PhysicsWorld::AddBodyObject(btRigidBody* body, int group, int mask) {
+    world_->addRigidBody(body, group, mask);
+    world_->updateSingleAabb(body);
+}
+
 // ---- registration --------------------------------------------------------------------------
 
 BodyProxy* PhysicsWorld::NearestBody(Collider& c) const {
@@ -321,7 +335,7 @@ void PhysicsWorld::InsertStandalone(ColliderProxy& p) {
     // Scenery sleeps so that Bullet leaves its boxes alone; its mover re-boxes it.
     p.object->forceActivationState(p.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     RefreshTag(p);
-    world_->addCollisionObject(p.object.get(), static_cast<int>(p.tag.group), -1);
+    AddObject(p.object.get(), static_cast<int>(p.tag.group), -1);
 }
 
 void PhysicsWorld::RemoveStandalone(ColliderProxy& p) {
@@ -378,7 +392,7 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
     bp.compound = std::move(compound);
     bp.mass = -1; // mass properties depend on the shape
     RefreshBodyTag(bp);
-    world_->addRigidBody(body, static_cast<int>(bp.tag.group), -1);
+    AddBodyObject(body, static_cast<int>(bp.tag.group), -1);
     ApplyBodySettings(bp);
 }
 
@@ -551,7 +565,7 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
         body.updateInertiaTensor();
         RefreshBodyTag(bp);
         if (kinematicChanged && inWorld) {
-            world_->addRigidBody(&body, static_cast<int>(bp.tag.group), -1);
+            AddBodyObject(&body, static_cast<int>(bp.tag.group), -1);
             for (ColliderProxy* m : bp.members) m->tag.dynamic = false;
         }
         bp.gravity = !rb.useGravity; // re-apply below: adding resets the body's gravity
@@ -590,12 +604,12 @@ void PhysicsWorld::RefilterAll() {
         RefreshTag(*p);
         if (!p->object) continue;
         world_->removeCollisionObject(p->object.get());
-        world_->addCollisionObject(p->object.get(), static_cast<int>(p->tag.group), -1);
+        AddObject(p->object.get(), static_cast<int>(p->tag.group), -1);
     }
     for (BodyProxy* bp : bodies_) {
         RefreshBodyTag(*bp);
         world_->removeRigidBody(bp->body.get());
-        world_->addRigidBody(bp->body.get(), static_cast<int>(bp->tag.group), -1);
+        AddBodyObject(bp->body.get(), static_cast<int>(bp->tag.group), -1);
         bp->gravity = !bp->rb->useGravity;
         ApplyBodySettings(*bp);
     }
@@ -901,15 +915,25 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     bool triggers;
     const btCollisionObject* ignore;
     int child = -1;
+    btVector3 invDir;
+    unsigned signs[3];
     RayCallback(const btVector3& from, const btVector3& to, unsigned m, bool t, const btCollisionObject* i)
-        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {}
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t), ignore(i) {
+        btVector3 d = to - from;
+        for (int k = 0; k < 3; ++k) invDir[k] = d[k] == 0 ? BT_LARGE_FLOAT : 1 / d[k];
+        for (int k = 0; k < 3; ++k) signs[k] = invDir[k] < 0;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ObjectTag* tag = Tag(obj);
         if (!tag || obj == ignore) return false;
         if (tag->trigger && !triggers) return false;
-        return (tag->group & mask) != 0;
+        if (!(tag->group & mask)) return false;
+        // The broadphase hands over every box; only those the ray crosses get the exact test.
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar t = 1;
+        return btRayAabb2(m_rayFromWorld, invDir, signs, bounds, t, 0, m_closestHitFraction);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {

@@ -178,6 +178,8 @@ private:
 
     WorldPose PoseOf(const Transform& t);
     static WorldPose ComputePose(const Transform& t);
+    void AddObject(btCollisionObject* obj, int group, int mask);
+    void AddBodyObject(btRigidBody* body, int group, int mask);
     void InsertStandalone(ColliderProxy& p);
     void RemoveStandalone(ColliderProxy& p);
     void AttachTo(ColliderProxy& p, BodyProxy* body);

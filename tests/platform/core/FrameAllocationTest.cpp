@@ -1,5 +1,6 @@
 #include "bench/CoreScene.h"
 #include "bench/MediaScene.h"
+#include "bench/PhysicsScene.h"
 #include "bench/WidgetScene.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,22 @@ TEST(FrameAllocation, WarmedUpPointerRoutingLayoutAndPoolReuseAllocateNothing) {
     for (int i = 0; i < 120; ++i) frame(i);
     EXPECT_EQ(allocations.load() - before, 0);
     EXPECT_EQ(w.clicks, 130);
+}
+
+TEST(FrameAllocation, AWarmedUpPhysicsFrameWithAMovingTrackAndACarAllocatesNothing) {
+    Velmora::Platform::Engine engine;
+    Velmora::Bench::PhysicsScene scene = Velmora::Bench::BuildPhysicsScene();
+    for (int i = 0; i < 60; ++i) {
+        scene.Advance();
+        engine.Step(0.02f);
+    }
+    long before = allocations.load();
+    for (int i = 0; i < 120; ++i) {
+        scene.Advance();
+        engine.Step(0.02f);
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+    Velmora::Platform::Physics::ResetLayerCollisions();
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "platform/physics/car/CarController.h"
 #include "platform/physics/car/CarDashboard.h"
 #include "platform/physics/car/PedalButton.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/EventSystem.h"
+#include "platform/widgets/UiRect.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,34 @@ TEST(PedalButton, RisesWhilePressedAndFallsWhenReleased) {
     EXPECT_GT(pedal->input, 0);
     engine.Step(1.0f / 60);
     EXPECT_EQ(pedal->input, 0);
+}
+
+TEST(PedalButton, APointerHeldOnItPressesItUntilLetGo) {
+    Engine engine;
+    auto* canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
+    EventSystem& events = EventSystem::Ensure();
+    GameObject* go = GameObject::Create("gas", &canvas->transform());
+    auto* r = go->AddComponent<UiRect>();
+    r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+    r->anchoredPosition = {1000, 500};
+    r->sizeDelta = {200, 200};
+    auto* pedal = go->AddComponent<PedalButton>();
+    const Vector2 screen{1280, 720};
+    engine.Step(1.0f / 60);
+    events.PointerDown({1100, 600}, screen);
+    EXPECT_TRUE(pedal->pressing);
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
+    EXPECT_NEAR(pedal->input, 0.5f, 1e-3f);
+    // Released away from it: still a release.
+    events.PointerUp({10, 10}, screen);
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(pedal->pressing);
+    EXPECT_NEAR(pedal->input, 0.45f, 1e-3f);
+    // A key may hold it just the same.
+    pedal->pressing = true;
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
+    EXPECT_TRUE(pedal->pressing);
+    EXPECT_NEAR(pedal->input, 0.95f, 1e-3f);
 }
 
 TEST_F(CarFixture, APassingVolumeHearsTheCarOnceAndTheCarHearsItToo) {
