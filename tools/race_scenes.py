@@ -450,8 +450,8 @@ def ui(name, amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=(0.5
 
 
 def label(name, text, amin=(0.5, 0.5), pos=(0, 0), size=(300, 40), font=24, colour=(1, 1, 1, 1),
-          align="MiddleCenter", tag=None, amax=None, active=True):
-    o = ui(name, amin, amax, pos, size, tag=tag, active=active)
+          align="MiddleCenter", tag=None, amax=None, active=True, pivot=(0.5, 0.5)):
+    o = ui(name, amin, amax, pos, size, pivot=pivot, tag=tag, active=active)
     o.add("Text", text=text, fontSize=font, color=list(colour), alignment=align)
     return o
 
@@ -541,6 +541,7 @@ def menu_scene():
         box(plinth, (5, 0.3, 5), (0.3, 0.3, 0.34, 1), offset=(0, 0.15, 0), shape="Cylinder")
         look = car_look(car, plinth)
         look.pos = (0, 0.3, 0)
+        look.rot = [0, 200, 0]
         look.scale = [0.9, 0.9, 0.9]
         objs.append(plinth)
 
@@ -548,13 +549,16 @@ def menu_scene():
     c.child(label("Title", "VELMORA", (0.5, 0), (0, 50), (600, 70), font=56, colour=(1, 0.6, 0.2, 1)))
     stats = c.child(panel("Stats", (0, 0), (24, 24), (300, 130), pivot=(0, 0)))
     stats.child(label("BestCaption", "Best score", (0, 0), (16, 14), (160, 30), font=18, align="MiddleLeft",
-                      amax=(0, 0)))
-    stats.child(label("Best", "0", (1, 0), (-16, 14), (120, 30), font=24, align="MiddleRight"))
-    stats.child(label("CoinCaption", "Coins", (0, 0), (16, 52), (160, 30), font=18, align="MiddleLeft"))
+                      pivot=(0, 0)))
+    stats.child(label("Best", "0", (1, 0), (-16, 14), (120, 30), font=24, align="MiddleRight", pivot=(1, 0)))
+    stats.child(label("CoinCaption", "Coins", (0, 0), (16, 52), (160, 30), font=18, align="MiddleLeft",
+                      pivot=(0, 0)))
     stats.child(label("Coins", "0", (1, 0), (-16, 52), (140, 30), font=24, align="MiddleRight",
-                      colour=(1, 0.85, 0.3, 1)))
-    stats.child(label("SessionBest", "0", (0, 0), (16, 92), (268, 24), font=14, align="MiddleLeft",
-                      colour=(0.7, 0.7, 0.75, 1)))
+                      colour=(1, 0.85, 0.3, 1), pivot=(1, 0)))
+    stats.child(label("SessionCaption", "Best this session", (0, 0), (16, 92), (180, 24), font=14,
+                      align="MiddleLeft", colour=(0.7, 0.7, 0.75, 1), pivot=(0, 0)))
+    stats.child(label("SessionBest", "0", (1, 0), (-16, 92), (100, 24), font=14, align="MiddleRight",
+                      colour=(0.7, 0.7, 0.75, 1), pivot=(1, 0)))
     trophies = c.child(panel("Trophies", (1, 0), (-24, 24), (360, 130), pivot=(1, 0)))
     trophies.child(label("Caption", "Coin trophies", (0.5, 0), (0, 16), (300, 24), font=16))
     for i, (name, need, colour) in enumerate(TROPHIES):

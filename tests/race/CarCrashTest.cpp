@@ -89,4 +89,31 @@ TEST_F(Crash, TrafficEndsTheRaceInStages) {
     EXPECT_EQ(control->throttleInput, 0);
 }
 
+TEST(CrashInARace, TwoContactsBankTwiceButTheMenuComesFiveSecondsAfterTheFirst) {
+    Preferences::OpenInMemory();
+    Preferences::DeleteAll();
+    SaveManager::bestScore = 0;
+    Engine engine;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Dravik2"));
+    engine.Step(Dt);
+    GameObject* car = GameObject::FindWithTag("kocsi");
+    ASSERT_TRUE(car);
+    auto* crash = car->GetComponent<CarCrash>();
+    ASSERT_TRUE(crash);
+    auto* traffic = GameObject::Create("traffic");
+    traffic->SetLayer(Layers::NameToLayer("kocsi"));
+    Collider* other = traffic->AddComponent<BoxCollider>();
+    Manager_Game::instance->AddOnePoint();
+    double first = engine.time;
+    crash->OnTriggerEnter(*other);
+    for (int i = 0; i < 15; ++i) engine.Step(Dt);
+    crash->OnTriggerEnter(*other);
+    EXPECT_EQ(Preferences::GetInt("coin"), 10) << "within the first second the same total is written";
+    while (engine.time < first + 4.9) engine.Step(Dt);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
+    while (engine.time < first + 5.05) engine.Step(Dt);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravikmenu");
+    EXPECT_FALSE(Manager_Game::instance) << "the race's manager went with its scene";
+}
+
 } // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code = -1;
+    std::string report; // the file written by --report
+};
+
+// Runs `velmora --headless` with the arguments and a report file of its own.
+RunResult Headless(const std::string& args, bool withReport = true) {
+    RunResult run;
+    const char* binary = std::getenv("VELMORA_BINARY");
+    if (!binary) {
+        ADD_FAILURE() << "VELMORA_BINARY is not set: run the tests through ctest";
+        return run;
+    }
+    static int n = 0;
+    fs::path file = fs::temp_directory_path() /
+                    ("velmora_report_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + ".json");
+    std::string cmd = std::string("'") + binary + "' --headless " + args;
+    if (withReport) cmd += " --report '" + file.string() + "'";
+    cmd += " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.report = text.str();
+    fs::remove(file);
+    return run;
+}
+
+TEST(HeadlessRun, AnAutopilotRaceReportsItsRunAsOneJsonObject) {
+    RunResult run =
+        Headless("--scene Dravik2 --seed 11 --seconds 25 --autopilot --pref multi=1 --pref Musicsave=0.25");
+    ASSERT_EQ(run.code, 0);
+    auto j = nlohmann::json::parse(run.report);
+    EXPECT_EQ(j["seed"], 11);
+    EXPECT_EQ(j["frames"], 1500);
+    EXPECT_DOUBLE_EQ(j["seconds"].get<double>(), 25.0);
+    EXPECT_EQ(j["scenes"], nlohmann::json::array({"Dravik2"}));
+    EXPECT_EQ(j["scene"], "Dravik2");
+    EXPECT_EQ(j["preferences"]["multi"], 1);
+    EXPECT_FLOAT_EQ(j["preferences"]["Musicsave"].get<float>(), 0.25f);
+    EXPECT_TRUE(j["preferences"].contains("Best Score")) << "the race creates it at start";
+    EXPECT_EQ(j["errors"], 0);
+    const auto& race = j["race"];
+    EXPECT_EQ(race["score"].get<int>(), 500 + 10 * race["passes"].get<int>())
+        << "the start bonus and 10 a pass";
+    EXPECT_GT(race["passes"].get<int>(), 0);
+    EXPECT_FALSE(race["crashed"].get<bool>());
+    EXPECT_TRUE(race["crashTime"].is_null());
+}
+
+TEST(HeadlessRun, TheSameSeedGivesTheSameRun) {
+    RunResult a = Headless("--scene Dravik3 --seed 4 --frames 1200 --autopilot");
+    RunResult b = Headless("--scene Dravik3 --seed 4 --frames 1200 --autopilot");
+    ASSERT_EQ(a.code, 0);
+    EXPECT_EQ(a.report, b.report);
+}
+
+TEST(HeadlessRun, TheMenuReportsNoRaceAndItsOwnWrites) {
+    RunResult menu = Headless("--scene Dravikmenu --frames 30 --pref coin=3000");
+    ASSERT_EQ(menu.code, 0);
+    auto j = nlohmann::json::parse(menu.report);
+    EXPECT_FALSE(j.contains("race"));
+    EXPECT_EQ(j["preferences"]["coin"], 3000);
+    EXPECT_EQ(j["preferences"]["car2buy"], 2) << "the menu records the first car as owned";
+}
+
+TEST(HeadlessRun, BadOptionsAndMissingScenesAreRefused) {
+    struct Case {
+        const char* args;
+        int code;
+    };
+    const Case cases[] = {
+        {"--scene Dravik2 --pref multi", 2},     {"--scene Dravik2 --pref =3", 2},
+        {"--scene Dravik2 --pref coin=lots", 2}, {"--scene Dravik2 --pref coin=1e3", 2},
+        {"--scene Dravik2 --seconds -1", 2},     {"--scene Dravik2 --seconds 1 --frames 10", 2},
+        {"--scene NoSuchScene --frames 1", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Headless(c.args, false).code, c.code) << c.args;
+}
+
+TEST(HeadlessRun, AProfileKeepsWhatTheRunWrote) {
+    fs::path dir = fs::temp_directory_path() / ("velmora_profile_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(Headless("--scene Dravikmenu --frames 5 --profile '" + dir.string() + "' --pref coin=42").code,
+              0);
+    RunResult again = Headless("--scene Dravikmenu --frames 5 --profile '" + dir.string() + "'");
+    ASSERT_EQ(again.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(again.report)["preferences"]["coin"], 42);
+    fs::remove_all(dir);
+}
+
+} // namespace
