@@ -1,0 +1,22 @@
+#include "shell/musicload.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/media/AudioSource.h"
+#include "shell/musicop.h"
+
+namespace Velmora::Game {
+
+using namespace Platform;
+
+VELMORA_REGISTER_COMPONENT(musicload)
+
+void musicload::OnStart() {
+    vol = musicop::StoredVolume();
+    if (auto* source = GetComponent<AudioSource>())
+        source->volume = vol;
+    else
+        Log::Error("musicload on '" + gameObject().name + "': no AudioSource on the object");
+}
+
+} // namespace Velmora::Game

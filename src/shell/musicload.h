@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace Velmora::Game {
+
+// Plays its scene's music at the volume stored by the menu's slider.
+class musicload : public Platform::Behaviour {
+    VELMORA_COMPONENT(musicload)
+public:
+    float vol = 0;
+
+    static void Describe(Platform::TypeBuilder& t) { Behaviour::Describe(t); }
+
+    void OnStart() override;
+};
+
+} // namespace Velmora::Game
