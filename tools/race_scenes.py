@@ -12,6 +12,8 @@ import os
 import random
 import sys
 
+import shell_ui
+
 # ---------------------------------------------------------------- object trees
 
 
@@ -290,6 +292,7 @@ def race_scene(car):
     objs.append(backdrop(theme))
     objs.extend(set_pieces(car))
     objs.append(race_canvas(car))
+    shell_ui.race(sys.modules[__name__], objs, objs[-1], car)
     return objs
 
 
@@ -587,6 +590,7 @@ def menu_scene():
         else:
             tile.add("kocsi1megveve", takaro1=Ref(f"Canvas/Garage/Car{i + 1}/Cover"))
     objs.append(c)
+    shell_ui.menu(sys.modules[__name__], objs, c)
     return objs
 
 # ---------------------------------------------------------------- files
@@ -701,6 +705,7 @@ def format_scene_list(doc):
 
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
+    shell_ui.configure(data)
     templates = []
     for theme in THEMES:
         templates += [road_piece(theme, v) for v in range(3)]
@@ -711,6 +716,7 @@ def main():
         write(os.path.join(data, "scenes", car["scene"] + ".json"), {"objects": [emit(o) for o in race_scene(car)]})
     write(os.path.join(data, "scenes", "Dravikmenu.json"), {"objects": [emit(o) for o in menu_scene()]})
     register(data)
+    shell_ui.register(sys.modules[__name__], data)
 
 
 if __name__ == "__main__":

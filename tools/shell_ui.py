@@ -1,0 +1,235 @@
+"""The shell's part of the race scenes: the menu's buttons, music slider, headset switch, credits,
+web page, no-adverts offer and clear-data question; the races' pause panel, offline notice, music,
+results buttons; and the advert scene. tools/race_scenes.py calls in here while it builds its scenes,
+so regenerating the race scenes keeps these parts.
+"""
+import json
+import os
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+RACE_SCENES = ["Dravikmenu", "Dravik2", "Dravik3", "Dravik4", "Dravik5", "Dravik6"]
+ADVERT_SCENE = "Dravikad"
+RUN_SCENE = "RunScene"
+RESTART = {"Dravik2": "Restart", "Dravik3": "Restart2", "Dravik4": "Restart3", "Dravik5": "Restart4",
+           "Dravik6": "Restart5"}
+CREDITS = ("VELMORA\n\nGame design, code and art\nthe Velmora team\n\n"
+           "Music and sounds made for the game\n\nThanks for playing!")
+DARK = (0.05, 0.06, 0.10, 0.92)
+GREY = (0.30, 0.32, 0.38, 1)
+RED = (0.75, 0.18, 0.15, 1)
+LOCK_COMPONENTS = ("chevyunlock", "f1unlock", "takaro2", "nascarunlock1")
+
+
+def configure(data):
+    global DATA
+    DATA = data
+
+
+def scene_names():
+    """The scene list as it will be once the race scenes and the advert scene are registered."""
+    with open(os.path.join(DATA, "scenes", "scenes.json")) as f:
+        scenes = json.load(f).get("scenes", [])
+    names = [s if isinstance(s, str) else s["name"] for s in scenes]
+    return names + [n for n in RACE_SCENES + [ADVERT_SCENE] if n not in names]
+
+
+def scene_index(name):
+    return scene_names().index(name)
+
+
+def register(rs, data):
+    """Writes the advert scene and adds it to the scene list, after the race scenes."""
+    rs.write(os.path.join(data, "scenes", ADVERT_SCENE + ".json"),
+             {"objects": [rs.emit(o) for o in advert_scene(rs)]})
+    path = os.path.join(data, "scenes", "scenes.json")
+    with open(path) as f:
+        doc = json.load(f)
+    names = [s if isinstance(s, str) else s["name"] for s in doc["scenes"]]
+    if ADVERT_SCENE not in names:
+        doc["scenes"].append({"name": ADVERT_SCENE, "file": ADVERT_SCENE + ".json"})
+        with open(path, "w") as f:
+            f.write(rs.format_scene_list(doc))
+
+
+def call(rs, path, method, **args):
+    return dict(target=rs.Ref(path), method=method, **args)
+
+
+def on_click(o, *calls):
+    """Binds the calls to the button component of o."""
+    for type_, fields in o.comps:
+        if type_ == "Button":
+            fields.setdefault("onClick", []).extend(calls)
+            return o
+    raise ValueError(o.name + " has no Button")
+
+
+def click(rs, o, path, click_type, **fields):
+    """A GUIClickEventReceiver on o, called by o's own button; `path` is o's path."""
+    o.add("GUIClickEventReceiver", clickType=click_type, **fields)
+    return on_click(o, call(rs, path, "GUIClickEventReceiver.OnClick"))
+
+
+def music(rs):
+    o = rs.Obj("Music")
+    o.add("AudioSource", clip={"name": "music"}, loop=True)
+    o.add("musicload")
+    return o
+
+
+def back_button(rs, parent_path, panel, name="Back", text="BACK", pos=(0, -40)):
+    b = rs.button(name, text, (0.5, 1), pos, (180, 48), GREY)
+    return click(rs, b, parent_path + "/" + name, "creditski", credits=rs.Ref(parent_path))
+
+
+# ---------------------------------------------------------------- the race menu
+
+def menu(rs, objs, canvas):
+    c = "Canvas"
+    objs.append(music(rs))
+    # The headset starter waits, inactive, for the VR button.
+    objs.append(rs.Obj("VrStart", active=False).add("vr"))
+
+    bar = canvas.child(rs.ui("MenuBar", (0, 0.5), pos=(24, 0), size=(220, 380), pivot=(0, 0.5)))
+    bar_path = c + "/MenuBar"
+    y = 24
+    run = bar.child(rs.button("RunMode", "RUN MODE", (0.5, 0), (0, y), (220, 44), font=20))
+    click(rs, run, bar_path + "/RunMode", "kocsi2")
+    run.add("SceneLoader", scene=scene_index(RUN_SCENE), loadingText=rs.Ref(bar_path + "/Loading", "Text"))
+    bar.child(rs.label("Loading", "", (0.5, 0), (0, y + 34), (220, 20), font=14, colour=(1, 0.85, 0.5, 1)))
+    y += 64
+    vr = bar.child(rs.button("Vr", "VR: OFF", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    vr.add("VrToggle", starter=rs.Ref("VrStart"), label=rs.Ref(bar_path + "/Vr/Label", "Text"))
+    on_click(vr, call(rs, bar_path + "/Vr", "VrToggle.Toggle"))
+    y += 52
+    credits = bar.child(rs.button("Credits", "CREDITS", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    credits.add("PanelSwitch", show=[rs.Ref(c + "/CreditsPanel")])
+    on_click(credits, call(rs, bar_path + "/Credits", "PanelSwitch.Switch"))
+    y += 52
+    web = bar.child(rs.button("WebPage", "WEB PAGE", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    click(rs, web, bar_path + "/WebPage", "pro")
+    y += 52
+    noads = bar.child(rs.button("NoAds", "NO ADS", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    noads.add("PanelSwitch", show=[rs.Ref(c + "/NoAdsPanel")])
+    on_click(noads, call(rs, bar_path + "/NoAds", "PanelSwitch.Switch"))
+    y += 52
+    clear = bar.child(rs.button("ClearData", "CLEAR DATA", (0.5, 0), (0, y), (220, 44), RED, font=20))
+    clear.add("PanelSwitch", show=[rs.Ref(c + "/ClearPanel")])
+    on_click(clear, call(rs, bar_path + "/ClearData", "PanelSwitch.Switch"))
+    canvas.add("adblokkvane", gomb=rs.Ref(bar_path + "/NoAds"))
+    for garage in canvas.children:
+        if garage.name == "Garage":
+            for tile in garage.children:
+                if any(t in LOCK_COMPONENTS for t, _ in tile.comps):
+                    for cover in tile.children:
+                        if cover.name == "Cover":
+                            lock_cover(cover)
+
+    vol = canvas.child(rs.panel("MusicVolume", (1, 0.5), (-24, 0), (260, 84), pivot=(1, 0.5)))
+    vol.child(rs.label("Caption", "MUSIC", (0.5, 0), (0, 16), (220, 24), font=16))
+    slider = vol.child(rs.ui("Slider", (0.5, 0), pos=(0, 54), size=(220, 24)))
+    slider.add("Slider", value=0.7, onValueChanged=[call(rs, c + "/MusicVolume/Slider", "musicop.Musicsave")])
+    slider.add("musicop")
+
+    panel = canvas.child(rs.panel("CreditsPanel", (0.5, 0.5), (0, 0), (560, 420), DARK, active=False))
+    panel.child(rs.label("Text", CREDITS, (0.5, 0), (0, 170), (520, 300), font=20))
+    panel.child(back_button(rs, c + "/CreditsPanel", panel))
+
+    panel = canvas.child(rs.panel("NoAdsPanel", (0.5, 0.5), (0, 0), (520, 260), DARK, active=False))
+    panel.add("adblock")
+    panel.child(rs.label("Text", "Adverts are off.\nThank you for playing!", (0.5, 0), (0, 90), (480, 80),
+                         font=22))
+    panel.child(back_button(rs, c + "/NoAdsPanel", panel))
+
+    panel = canvas.child(rs.panel("ClearPanel", (0.5, 0.5), (0, 0), (560, 280), DARK, active=False))
+    panel.child(rs.label("Question", "Clear all saved data?\nBest score, coins and unlocked cars are lost.",
+                         (0.5, 0), (0, 80), (520, 80), font=20))
+    yes = panel.child(rs.button("Yes", "CLEAR", (0.5, 1), (-110, -44), (180, 48), RED))
+    yes.add("GUIClickEventReceiver", clickType="Facebook")
+    # The menu comes back at once, so what it shows is what is stored now.
+    yes.child(rs.Obj("Reload").add("GUIClickEventReceiver", clickType="MainMenu"))
+    on_click(yes, call(rs, c + "/ClearPanel/Yes", "GUIClickEventReceiver.OnClick"),
+             call(rs, c + "/ClearPanel/Yes/Reload", "GUIClickEventReceiver.OnClick"))
+    panel.child(back_button(rs, c + "/ClearPanel", panel, "No", "KEEP", (110, -44)))
+
+    # Blocks the buttons under it while the menu comes up; it goes by itself.
+    splash = rs.Obj("Splash", layer="UI").add("Canvas", sortingOrder=100).add("loadscreen")
+    cover = splash.child(rs.panel("Cover", (0, 0), amax=(1, 1), size=(0, 0), colour=(0.05, 0.06, 0.1, 1)))
+    cover.add("Button")
+    cover.child(rs.label("Title", "VELMORA", (0.5, 0.5), (0, -20), (700, 90), font=72, colour=(1, 0.6, 0.2, 1)))
+    cover.child(rs.label("Sub", "racing", (0.5, 0.5), (0, 50), (400, 30), font=22))
+    objs.append(splash)
+
+
+def lock_cover(cover):
+    """A locked car's cover takes the pointer, so the race button under it cannot be clicked."""
+    cover.add("Button")
+    return cover
+
+
+# ---------------------------------------------------------------- a race
+
+def race(rs, objs, canvas, car):
+    c = "Canvas"
+    objs.append(music(rs))
+    objs.append(rs.Obj("Offline").add("adsstart", nincsnet=rs.Ref(c + "/NoInternet")))
+    for o in canvas.children:
+        if o.name == "Pause":
+            click(rs, o, c + "/Pause", "Pause", pause=rs.Ref(c + "/PausePanel"))
+        if o.name == "Leaderboard":
+            results(rs, o, c + "/Leaderboard")
+
+    panel = canvas.child(rs.panel("PausePanel", (0.5, 0.5), (0, 0), (420, 330), DARK, active=False))
+    p = c + "/PausePanel"
+    panel.child(rs.label("Title", "PAUSED", (0.5, 0), (0, 48), (380, 50), font=40, colour=(1, 0.6, 0.2, 1)))
+    pause_buttons(rs, panel, p, car, 100)
+
+    panel = canvas.child(rs.panel("NoInternet", (0.5, 0.5), (0, 0), (460, 360), DARK, active=False))
+    p = c + "/NoInternet"
+    panel.child(rs.label("Title", "NO INTERNET CONNECTION", (0.5, 0), (0, 44), (440, 40), font=26,
+                         colour=(1, 0.4, 0.3, 1)))
+    panel.child(rs.label("Text", "Connect and resume the race.", (0.5, 0), (0, 84), (440, 30), font=18))
+    pause_buttons(rs, panel, p, car, 130)
+
+
+def pause_buttons(rs, panel, path, car, y):
+    b = panel.child(rs.button("Resume", "RESUME", (0.5, 0), (0, y), (240, 48)))
+    click(rs, b, path + "/Resume", "Resume", pause=rs.Ref(path))
+    b = panel.child(rs.button("Restart", "RESTART", (0.5, 0), (0, y + 60), (240, 48), GREY))
+    click(rs, b, path + "/Restart", RESTART[car["scene"]])
+    b = panel.child(rs.button("Menu", "GARAGE", (0.5, 0), (0, y + 120), (240, 48), GREY))
+    click(rs, b, path + "/Menu", "MainMenu")
+
+
+def results(rs, board, path):
+    board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"))
+    share = board.child(rs.button("Share", "SHARE", (0.5, 1), (-170, -74), (150, 44), GREY, font=18))
+    on_click(share, call(rs, path, "LeaderboardView.face"))
+    share.child(rs.label("Hint", "", (0.5, 0), (0, -14), (200, 16), font=12))
+    video = board.child(rs.button("Video", "WATCH A VIDEO", (0.5, 1), (0, -74), (170, 44), GREY, font=16))
+    click(rs, video, path + "/Video", "kocsi2")
+    video.add("SceneLoader", scene=scene_index(ADVERT_SCENE), loadingText=rs.Ref(path + "/Video/Label", "Text"))
+    board.add("adblokkvane", gomb=rs.Ref(path + "/Video"))
+    menu_button = board.child(rs.button("Menu", "GARAGE", (0.5, 1), (170, -74), (150, 44), font=18))
+    click(rs, menu_button, path + "/Menu", "MainMenu")
+
+
+# ---------------------------------------------------------------- the advert scene
+
+def advert_scene(rs):
+    objs = []
+    cam = rs.Obj("Main Camera", (0, 2, -10), tag="MainCamera")
+    cam.add("Camera", background=[0.05, 0.06, 0.1, 1])
+    cam.add("AudioListener")
+    objs.append(cam)
+    objs.append(rs.Obj("Advert").add("ad", start=rs.Ref("Canvas/Back")))
+    canvas = rs.Obj("Canvas", layer="UI").add("Canvas")
+    canvas.child(rs.label("Title", "A WORD FROM OUR SPONSORS", (0.5, 0.5), (0, -60), (700, 50), font=34,
+                          colour=(1, 0.6, 0.2, 1)))
+    canvas.child(rs.label("Text", "Watch the video to the end to return to the garage.", (0.5, 0.5), (0, 0),
+                          (700, 30), font=20))
+    back = canvas.child(rs.button("Back", "BACK TO THE GARAGE", (0.5, 0.5), (0, 90), (300, 52)))
+    back.active = False
+    click(rs, back, "Canvas/Back", "MainMenu")
+    objs.append(canvas)
+    return objs
