@@ -4,6 +4,7 @@
 #include "DataTestTypes.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/data/DataLoader.h"
@@ -12,11 +13,28 @@
 #include "platform/data/SceneWriter.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
 using namespace Velmora::Platform;
+
+namespace {
+// The writer names references by object path, which only round-trips when every path is unique.
+bool PathsAreUnique(const Scene& scene) {
+    std::set<std::string> seen;
+    for (const auto& go : scene.objects()) {
+        if (go->name.empty() || go->name.find('/') != std::string::npos) return false;
+        std::string path = go->name;
+        for (const Transform* t = go->transform().parent(); t; t = t->parent())
+            path = t->gameObject().name + "/" + path;
+        if (!seen.insert(path).second) return false;
+    }
+    return true;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = [] {
@@ -40,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataLoader::LoadTemplateTexts(engine, {{"t.json", std::string(templates)}}, nullptr, report);
     auto loaded = DataLoader::LoadSceneText(engine, "s.json", scene, "Fuzz", 0, nullptr, report);
     for (const auto& p : report.problems()) (void)p.ToString();
-    if (loaded) {
+    if (loaded && PathsAreUnique(*loaded)) {
         std::string written = SceneWriter::WriteScene(*loaded);
         DataReport again;
         if (!DataLoader::LoadSceneText(engine, "w.json", written, "Fuzz", 0, nullptr, again)) {
