@@ -18,6 +18,9 @@ DataReport DataChecker::Check(const std::string& dataDir) {
         report.Add({dataDir, 0, 0, "", "no such data folder"});
         return report;
     }
+    // The check names layers after the folder's table for a while; the game's names come back after.
+    std::vector<std::string> layerNames;
+    for (int i = 0; i < Layers::Count; ++i) layerNames.push_back(Layers::LayerToName(i));
     SceneList list;
     bool haveList = list.Load(dataDir, report);
     list.ApplyLayers();
@@ -45,7 +48,7 @@ DataReport DataChecker::Check(const std::string& dataDir) {
                 index = static_cast<int>(i);
         DataLoader::LoadSceneFile(engine, path, name, index, project, report);
     }
-    Layers::ResetToDefaults();
+    for (int i = 0; i < Layers::Count; ++i) Layers::SetName(i, layerNames[static_cast<std::size_t>(i)]);
     return report;
 }
 

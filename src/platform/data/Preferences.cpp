@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 namespace Velmora::Platform {
 
@@ -17,6 +18,8 @@ enum Kind { IntKind = 0, FloatKind = 1, StringKind = 2 };
 struct Store {
     sqlite3* db = nullptr;
     std::string path; // empty: in memory
+    // Prepared once per open store, by the address of their SQL text.
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
 };
 
 Store& S() {
@@ -34,13 +37,36 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// A prepared statement that finalises itself.
+// A prepared statement: one-off ones are finalised, the store's own are kept for the next call.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    Statement(sqlite3* db, const char* sql, bool keep = false) : keep_(keep) {
+        Store& s = S();
+        if (keep && db == s.db) {
+            if (auto it = s.statements.find(sql); it != s.statements.end()) {
+                stmt_ = it->second;
+                return;
+            }
+        }
+        if (!db || sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            keep_ = false;
+            return;
+        }
+        if (keep && db == s.db)
+            s.statements[sql] = stmt_;
+        else
+            keep_ = false;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (!keep_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return stmt_ != nullptr; }
@@ -51,6 +77,7 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    bool keep_;
 };
 
 // Sets up the tables; false when the file is no usable database.
@@ -104,8 +131,10 @@ std::string AsideName(const std::string& path) {
 bool Put(std::string_view key, Kind kind, auto bindValue) {
     Store& s = S();
     if (!s.db) Preferences::OpenInMemory();
-    Statement st(s.db, "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Statement st(s.db,
+                 "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                 true);
     if (!st) {
         Fail("preparing a write");
         return false;
@@ -124,7 +153,7 @@ bool Put(std::string_view key, Kind kind, auto bindValue) {
 template <typename F> bool Get(std::string_view key, Kind kind, F read) {
     Store& s = S();
     if (!s.db) Preferences::OpenInMemory();
-    Statement st(s.db, "SELECT kind, value FROM preferences WHERE key = ?1");
+    Statement st(s.db, "SELECT kind, value FROM preferences WHERE key = ?1", true);
     if (!st) {
         Fail("preparing a read");
         return false;
@@ -208,6 +237,8 @@ void Preferences::OpenInMemory() {
 
 void Preferences::Close() {
     Store& s = S();
+    for (auto& [sql, st] : s.statements) sqlite3_finalize(st);
+    s.statements.clear();
     if (s.db) sqlite3_close(s.db);
     s.db = nullptr;
     s.path.clear();
@@ -249,7 +280,7 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
 bool Preferences::HasKey(std::string_view key) {
     Store& s = S();
     if (!s.db) OpenInMemory();
-    Statement st(s.db, "SELECT 1 FROM preferences WHERE key = ?1");
+    Statement st(s.db, "SELECT 1 FROM preferences WHERE key = ?1", true);
     if (!st) return false;
     st.Text(1, key);
     return sqlite3_step(st.get()) == SQLITE_ROW;
@@ -258,7 +289,7 @@ bool Preferences::HasKey(std::string_view key) {
 void Preferences::DeleteKey(std::string_view key) {
     Store& s = S();
     if (!s.db) OpenInMemory();
-    Statement st(s.db, "DELETE FROM preferences WHERE key = ?1");
+    Statement st(s.db, "DELETE FROM preferences WHERE key = ?1", true);
     if (!st) return Fail("deleting a key");
     st.Text(1, key);
     if (sqlite3_step(st.get()) != SQLITE_DONE) Fail("deleting a key");
