@@ -67,6 +67,19 @@ void BM_Raycast_DownOntoTheTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast_DownOntoTheTrack)->Unit(benchmark::kMicrosecond);
 
+// The autopilot's look ahead: rays along the lanes with nothing moved since the last one.
+void BM_Raycast_StillScene(benchmark::State& state) {
+    Engine engine;
+    BuildPhysicsScene(false);
+    engine.Step(0.02f);
+    RaycastHit hit;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Physics::Raycast({0, 1, -50}, {0, 0, 1}, hit, 100, Physics::AllLayers));
+    state.SetLabel("300 colliders at rest");
+    Physics::ResetLayerCollisions();
+}
+BENCHMARK(BM_Raycast_StillScene)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

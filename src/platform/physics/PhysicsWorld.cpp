@@ -109,7 +109,7 @@ PhysicsWorld::PhysicsWorld()
     gravity_ = Physics::gravity();
     world_->setGravity(ToBt(gravity_));
     layerVersion_ = LayerTableVersion();
-    memo_.resize(1024);
+    RehashPoses(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -163,49 +163,79 @@ WorldPose PhysicsWorld::ComputePose(const Transform& t) {
     return Compose(&parent, t);
 }
 
-// Each transform is placed once per step however many colliders hang below it, so a long chain
-// of parented track pieces costs one composition per piece rather than one per level per collider.
-WorldPose PhysicsWorld::PoseOf(const Transform& t) {
-    std::size_t mask = memo_.size() - 1;
-    std::size_t h =
-        static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&t) >> 4) * 0x9E3779B97F4A7C15ull);
-    std::size_t i = (h >> 20) & mask;
-    for (;; i = (i + 1) & mask) {
-        MemoEntry& e = memo_[i];
-        if (e.stamp != stamp_) break;
-        if (e.key == &t) return e.pose;
+namespace {
+std::size_t SlotOf(const Transform* t, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) >>
+                                    20) &
+           mask;
+}
+} // namespace
+
+void PhysicsWorld::RehashPoses(std::size_t slots) {
+    poseSlots_.assign(slots, -1);
+    std::size_t mask = slots - 1;
+    for (std::size_t k = 0; k < poses_.size(); ++k) {
+        std::size_t i = SlotOf(poses_[k].key, mask);
+        while (poseSlots_[i] >= 0) i = (i + 1) & mask;
+        poseSlots_[i] = static_cast<int>(k);
     }
-    WorldPose pose;
-    if (t.parent()) {
-        WorldPose parent = PoseOf(*t.parent());
-        pose = Compose(&parent, t);
+}
+
+// Each transform is placed once per sync however many colliders hang below it, so a long chain
+// of parented track pieces costs one composition per piece rather than one per level per
+// collider; and a piece nobody moved costs a comparison of its local pose.
+int PhysicsWorld::EvalPose(const Transform& t) {
+    std::size_t mask = poseSlots_.size() - 1;
+    std::size_t i = SlotOf(&t, mask);
+    while (poseSlots_[i] >= 0 && poses_[static_cast<std::size_t>(poseSlots_[i])].key != &t)
+        i = (i + 1) & mask;
+    bool fresh = poseSlots_[i] < 0;
+    int index = poseSlots_[i];
+    if (fresh) {
+        index = static_cast<int>(poses_.size());
+        poses_.push_back(PoseEntry{&t});
+        poseSlots_[i] = index;
+        if (poses_.size() * 2 > poseSlots_.size()) RehashPoses(poseSlots_.size() * 2);
+    } else if (poses_[static_cast<std::size_t>(index)].stamp == stamp_) {
+        return index;
+    }
+    const Transform* parent = t.parent();
+    int parentIndex = parent ? EvalPose(*parent) : -1;
+    // The recursion may have moved the entries: index, never hold references across it.
+    PoseEntry& e = poses_[static_cast<std::size_t>(index)];
+    const PoseEntry* pe = parentIndex >= 0 ? &poses_[static_cast<std::size_t>(parentIndex)] : nullptr;
+    bool same = !fresh && !(pe && pe->changed) && e.parent == parent &&
+                e.localPosition == t.localPosition() && e.localRotation == t.localRotation() &&
+                e.localScale == t.localScale();
+    if (same) {
+        e.changed = false;
     } else {
-        pose = Compose(nullptr, t);
+        WorldPose pose = Compose(pe ? &pe->pose : nullptr, t);
+        e.changed = fresh || !pose.SamePlacement(e.pose);
+        e.pose = pose;
+        e.parent = parent;
+        e.localPosition = t.localPosition();
+        e.localRotation = t.localRotation();
+        e.localScale = t.localScale();
     }
-    if ((memoCount_ + 1) * 2 > memo_.size()) {
-        std::vector<MemoEntry> old(memo_.size() * 2);
-        old.swap(memo_);
-        memoCount_ = 0;
-        std::size_t m2 = memo_.size() - 1;
-        for (const MemoEntry& e : old) {
-            if (e.stamp != stamp_) continue;
-            std::size_t hh = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(e.key) >> 4) *
-                                                      0x9E3779B97F4A7C15ull);
-            std::size_t j = (hh >> 20) & m2;
-            while (memo_[j].stamp == stamp_) j = (j + 1) & m2;
-            memo_[j] = e;
-            ++memoCount_;
-        }
-        mask = m2;
-        i = (h >> 20) & mask;
-    } else {
-        // The recursion above may have filled the slot found before it.
-        i = (h >> 20) & mask;
+    e.stamp = stamp_;
+    return index;
+}
+
+std::array<float, 3> PhysicsWorld::ShapeFields(const ColliderProxy& p) {
+    switch (p.kind) {
+    case ShapeKind::Box: {
+        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size;
+        return {size.x, size.y, size.z};
     }
-    while (memo_[i].stamp == stamp_) i = (i + 1) & mask;
-    memo_[i] = MemoEntry{&t, stamp_, pose};
-    ++memoCount_;
-    return pose;
+    case ShapeKind::Sphere:
+        return {static_cast<const SphereCollider*>(p.collider)->radius, 0, 0};
+    case ShapeKind::Capsule: {
+        const auto* c = static_cast<const CapsuleCollider*>(p.collider);
+        return {c->radius, c->height, static_cast<float>(c->direction)};
+    }
+    }
+    return {};
 }
 
 std::array<float, 3> PhysicsWorld::DimsOf(const ColliderProxy& p, const WorldPose& pose) const {
@@ -651,7 +681,11 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
 
 void PhysicsWorld::SyncColliders() {
     ++stamp_;
-    memoCount_ = 0;
+    // Entries of transforms long gone pile up; start afresh now and then.
+    if (poses_.size() > 4 * (colliders_.size() + bodies_.size()) + 4096) {
+        poses_.clear();
+        RehashPoses(poseSlots_.size());
+    }
     for (ColliderProxy* p : colliders_) {
         Collider& c = *p->collider;
         if (c.gameObject().layer() != p->layer || c.isTrigger != p->trigger) {
@@ -662,7 +696,11 @@ void PhysicsWorld::SyncColliders() {
             p->trigger = c.isTrigger;
             AttachTo(*p, body);
         }
-        WorldPose pose = PoseOf(c.transform());
+        const PoseEntry& entry = poses_[static_cast<std::size_t>(EvalPose(c.transform()))];
+        std::array<float, 3> fields = ShapeFields(*p);
+        if (!entry.changed && p->posed && fields == p->shapeFields && c.center == p->center) continue;
+        p->shapeFields = fields;
+        WorldPose pose = entry.pose;
         std::array<float, 3> dims = DimsOf(*p, pose);
         bool reshaped = dims != p->dims;
         if (reshaped) UpdateShape(*p, dims);
@@ -925,15 +963,16 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        // The broadphase hands over every box; the cheap tests on the proxy itself come first,
+        // and only boxes the ray crosses get the exact test.
+        if (!(static_cast<unsigned>(proxy->m_collisionFilterGroup) & mask)) return false;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar t = 1;
+        if (!btRayAabb2(m_rayFromWorld, invDir, signs, bounds, t, 0, m_closestHitFraction)) return false;
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const ObjectTag* tag = Tag(obj);
         if (!tag || obj == ignore) return false;
-        if (tag->trigger && !triggers) return false;
-        if (!(tag->group & mask)) return false;
-        // The broadphase hands over every box; only those the ray crosses get the exact test.
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar t = 1;
-        return btRayAabb2(m_rayFromWorld, invDir, signs, bounds, t, 0, m_closestHitFraction);
+        return !tag->trigger || triggers;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {

@@ -78,6 +78,7 @@ struct ColliderProxy {
     bool posed = false;
     Vector3 center;
     std::array<float, 3> dims{};
+    std::array<float, 3> shapeFields{};             // the component's own size fields, as last read
     btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
 };
 
@@ -170,13 +171,23 @@ private:
         ColliderProxy* b;
         ContactInfo contact;
     };
-    struct MemoEntry {
+    // A transform's placement as last worked out, kept from step to step: when neither its own
+    // local pose nor its parent's placement changed, it is reused without any arithmetic.
+    struct PoseEntry {
         const Transform* key = nullptr;
+        const Transform* parent = nullptr;
         std::uint32_t stamp = 0;
+        bool changed = true;
+        Vector3 localPosition;
+        Quaternion localRotation;
+        Vector3 localScale;
         WorldPose pose;
     };
 
-    WorldPose PoseOf(const Transform& t);
+    WorldPose PoseOf(const Transform& t) { return poses_[static_cast<std::size_t>(EvalPose(t))].pose; }
+    // Index into poses_ of the transform's entry, brought up to date for this sync.
+    int EvalPose(const Transform& t);
+    void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
     void AddObject(btCollisionObject* obj, int group, int mask);
     void AddBodyObject(btRigidBody* body, int group, int mask);
@@ -188,6 +199,7 @@ private:
     void RefreshTag(ColliderProxy& p);
     void RefreshBodyTag(BodyProxy& bp);
     void UpdateShape(ColliderProxy& p, const std::array<float, 3>& dims);
+    static std::array<float, 3> ShapeFields(const ColliderProxy& p);
     std::array<float, 3> DimsOf(const ColliderProxy& p, const WorldPose& pose) const;
     btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
     void SyncBodies(bool consumeMoves);
@@ -215,8 +227,8 @@ private:
     std::vector<PairRecord> triggerPairs_, solidPairs_, scratch_, solidScratch_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     std::vector<Event> events_;
-    std::vector<MemoEntry> memo_;
-    std::size_t memoCount_ = 0;
+    std::vector<PoseEntry> poses_;
+    std::vector<int> poseSlots_; // open addressing over poses_, -1 empty
     std::uint32_t stamp_ = 0;
     std::uint32_t nextId_ = 1;
     unsigned layerVersion_ = 0;
