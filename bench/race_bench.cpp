@@ -21,6 +21,9 @@
 #include <new>
 #include <vector>
 
+// The counting allocator hands out malloc'd blocks; GCC cannot see that new and free pair up here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long long> allocations{0};
 }
@@ -88,13 +91,18 @@ void StartRace(Engine& engine) {
 void BM_RaceFrame(benchmark::State& state) {
     Engine engine;
     StartRace(engine);
-    long long frames = 0, allocs = 0;
+    long long frames = 0, allocs = 0, allocating = 0;
     for (auto _ : state) {
         long long before = allocations.load(std::memory_order_relaxed);
         engine.Step(Dt);
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        long long made = allocations.load(std::memory_order_relaxed) - before;
+        allocs += made;
+        allocating += made > 0;
         ++frames;
     }
+    // Most frames allocate nothing; the ones that do are where a car or road piece comes back from the pool.
+    state.counters["allocating frames"] =
+        benchmark::Counter(double(allocating) / double(frames ? frames : 1));
     state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / double(frames ? frames : 1));
     state.counters["traffic"] = double(ActiveTraffic().size());
     state.counters["objects"] = double(engine.ActiveScene().objects().size());
