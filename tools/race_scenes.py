@@ -333,6 +333,7 @@ def player_car(car):
     # The solid chassis: the one collider of the car that the road's and the traffic's volumes see.
     o.add("BoxCollider", center=[0, 0.35 + h / 2, 0], size=[w, h + 0.2, l])
     o.add(*car_controller(car))
+    o.add("CarPlayerInput")
     o.add("CarCrash")
     o.add("Autopilot", enabled=False, lanes=LANES, cruiseSpeed=car.get("cruise", 150))
     o.add("AudioSource", clip={"name": "engine"}, loop=True, volume=0.45)

@@ -27,7 +27,8 @@ void Autopilot::EstimateTraffic(float speed, float dt) {
         for (std::size_t i = 0; i < ahead_.size(); ++i) {
             float closing = (lastAhead_[i] - ahead_[i]) / dt;
             // Only the same car seen twice counts: a jump means another car came into view or left it.
-            if (ahead_[i] >= lookAhead || lastAhead_[i] >= lookAhead || std::fabs(closing) > speed + 5) continue;
+            if (ahead_[i] >= lookAhead || lastAhead_[i] >= lookAhead || std::fabs(closing) > speed + 5)
+                continue;
             trafficSpeed_ += (std::max(speed - closing, 0.0f) - trafficSpeed_) * 0.05f;
         }
     }
@@ -51,23 +52,34 @@ float Autopilot::Clearance(int lane, float behind) const {
     return lookAhead;
 }
 
-Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
-                                     float blocked, float enterGap) {
+Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahead,
+                                      const std::vector<float>& beside, float blocked, float enterGap) {
     auto at = [](const std::vector<float>& v, int i) { return v[std::size_t(i)]; };
     if (at(ahead, current) >= blocked) return {current, false};
-    int best = current;
-    float bestScore = at(ahead, current);
-    for (int lane = 0; lane < int(ahead.size()); ++lane) {
-        float score = at(ahead, lane) - LaneChangeCost * float(std::abs(lane - current));
-        if (lane != current && score > bestScore) {
-            best = lane;
-            bestScore = score;
+    // The best lane on each side, each worth a change only if it gains more than the changes cost.
+    bool better = false;
+    int chosen = current;
+    float chosenScore = at(ahead, current);
+    for (int side : {-1, 1}) {
+        int best = -1;
+        float bestScore = at(ahead, current);
+        for (int lane = current + side; lane >= 0 && lane < int(ahead.size()); lane += side) {
+            float score = at(ahead, lane) - LaneChangeCost * float(std::abs(lane - current));
+            if (score > bestScore) {
+                best = lane;
+                bestScore = score;
+            }
+        }
+        if (best < 0) continue;
+        better = true;
+        int next = current + side;
+        // Only a side whose first lane can be entered now is taken; the better of two such sides wins.
+        if (at(beside, next) >= 0 && at(ahead, next) >= enterGap && bestScore > chosenScore) {
+            chosen = next;
+            chosenScore = bestScore;
         }
     }
-    if (best == current) return {current, false};
-    int next = current + (best > current ? 1 : -1);
-    if (at(beside, next) >= 0 && at(ahead, next) >= enterGap) return {next, false};
-    return {current, true};
+    return {chosen, better && chosen == current};
 }
 
 void Autopilot::OnFixedUpdate() {

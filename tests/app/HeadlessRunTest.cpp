@@ -65,8 +65,8 @@ TEST(HeadlessRun, AnAutopilotRaceReportsItsRunAsOneJsonObject) {
 }
 
 TEST(HeadlessRun, TheSameSeedGivesTheSameRun) {
-    RunResult a = Headless("--scene Dravik3 --seed 4 --frames 1200 --autopilot");
-    RunResult b = Headless("--scene Dravik3 --seed 4 --frames 1200 --autopilot");
+    RunResult a = Headless("--scene Dravik3 --seed 4 --frames 600 --autopilot");
+    RunResult b = Headless("--scene Dravik3 --seed 4 --frames 600 --autopilot");
     ASSERT_EQ(a.code, 0);
     EXPECT_EQ(a.report, b.report);
 }

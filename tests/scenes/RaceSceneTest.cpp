@@ -22,7 +22,8 @@ using namespace Velmora::Game;
 
 namespace {
 
-constexpr float Dt = 1.0f / 60;
+constexpr int Fps = 30; // physics keeps its own 0.02 s step
+constexpr float Dt = 1.0f / Fps;
 
 struct Counts {
     int activeRoad = 0, allRoad = 0, activeCars = 0, allCars = 0;
@@ -78,7 +79,7 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
 
     Counts at20, peak;
     int lastScore = 0;
-    for (int f = 1; f <= 60 * 60; ++f) {
+    for (int f = 1; f <= 60 * Fps; ++f) {
         engine.Step(Dt);
         Manager_Game* m = Manager_Game::instance;
         ASSERT_TRUE(m);
@@ -89,8 +90,8 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
         Counts c = CountPooled();
         peak.activeRoad = std::max(peak.activeRoad, c.activeRoad);
         peak.activeCars = std::max(peak.activeCars, c.activeCars);
-        if (f == 20 * 60) at20 = c;
-        if (f > 20 * 60) {
+        if (f == 20 * Fps) at20 = c;
+        if (f > 20 * Fps) {
             // Passing keeps the number of cars, and the pool reuses what it has: at most about one spare
             // instance per template (a car is spawned ahead before the passed one goes back).
             ASSERT_EQ(c.activeCars, at20.activeCars);
@@ -110,7 +111,7 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     pilot->SetEnabled(false);
     auto* control = car->GetComponent<CarController>();
     double crashAt = -1;
-    for (int f = 0; f < 60 * 40 && crashAt < 0; ++f) {
+    for (int f = 0; f < 40 * Fps && crashAt < 0; ++f) {
         if (GameObject* target = NearestTrafficAhead(*car)) {
             float dx = target->transform().position().x - car->transform().position().x;
             control->steerInput = std::clamp(0.4f * dx, -1.0f, 1.0f);
