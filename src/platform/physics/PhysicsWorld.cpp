@@ -1017,9 +1017,27 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     const btCollisionObject* obj = RayQuery(ToBt(origin), ToBt(origin + dir * length), layerMask, hitTriggers,
                                             ignore, point, normal, fraction, child);
     if (!obj) return false;
+    float distance = fraction * length;
+    if (length > 100) {
+        // A long ray places its hit only to within a few millimetres; a short one round the hit
+        // places it exactly.
+        float from = std::max(0.0f, distance - 1);
+        btVector3 p2, n2;
+        float f2 = 0;
+        int c2 = -1;
+        if (const btCollisionObject* o2 =
+                RayQuery(ToBt(origin + dir * from), ToBt(origin + dir * (distance + 1)), layerMask,
+                         hitTriggers, ignore, p2, n2, f2, c2)) {
+            obj = o2;
+            point = p2;
+            normal = n2;
+            child = c2;
+            distance = from + f2 * (distance + 1 - from);
+        }
+    }
     hit.point = FromBt(point);
     hit.normal = FromBt(normal).Normalized();
-    hit.distance = fraction * length;
+    hit.distance = distance;
     hit.collider = ColliderOf(obj, child);
     return hit.collider != nullptr;
 }

@@ -214,3 +214,37 @@ TEST(CarriedColliders, TurnedParentsTurnTheirCollidersTheEngineWay) {
 
 } // namespace
 } // namespace Velmora::Tests
+
+namespace Velmora::Tests {
+namespace {
+
+TEST(CarriedColliders, LocalMovesReparentingAndFieldChangesAreAllSeen) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    b->transform().SetPosition({0, 0, 50});
+    GameObject* box = MakeBox("box", {0, 0, 10}, {1, 1, 1}, false, 0, &a->transform());
+    auto* collider = box->GetComponent<BoxCollider>();
+    RaycastHit hit;
+    auto nearest = [&] { return Physics::Raycast({0, 0, -10}, {0, 0, 1}, hit) ? hit.point.z : -1.0f; };
+    Steps(engine, 2);
+    EXPECT_NEAR(nearest(), 9.5f, 1e-3f);
+    // A rest of several steps, then each kind of change in turn.
+    Steps(engine, 5);
+    box->transform().SetLocalPosition({0, 0, 20});
+    EXPECT_NEAR(nearest(), 19.5f, 1e-3f);
+    box->transform().SetParent(&b->transform(), false);
+    EXPECT_NEAR(nearest(), 69.5f, 1e-3f);
+    Steps(engine, 3);
+    collider->size = {1, 1, 5};
+    EXPECT_NEAR(nearest(), 67.5f, 1e-3f);
+    collider->center = {0, 0, -10};
+    EXPECT_NEAR(nearest(), 57.5f, 1e-3f);
+    // Turned about: the box's offset of 20 now points back towards the ray.
+    b->transform().SetLocalEulerAngles({0, 180, 0});
+    EXPECT_NEAR(nearest(), 37.5f, 1e-3f);
+}
+
+} // namespace
+} // namespace Velmora::Tests
