@@ -157,13 +157,13 @@ std::string SceneWriter::WriteScene(const Scene& scene) {
     Writer w(scene, nullptr);
     Json objects = Json::array();
     for (GameObject* root : scene.Roots()) objects.push_back(w.WriteObject(*root));
-    return Json{{"objects", std::move(objects)}}.dump(2);
+    return Json{{"objects", std::move(objects)}}.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string SceneWriter::WriteTemplates(const std::vector<const GameObject*>& roots) {
     Json list = Json::array();
     for (const GameObject* root : roots) list.push_back(Writer(root->scene(), root).WriteObject(*root));
-    return Json{{"templates", std::move(list)}}.dump(2);
+    return Json{{"templates", std::move(list)}}.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace Velmora::Platform
