@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the scene loader fuzzer with clang (not part of the normal build):
-#   tools/fuzz/build.sh && build/fuzz/scene_loader_fuzz -max_total_time=600 build/fuzz/corpus tools/fuzz/corpus
+#   tools/fuzz/build.sh && build/fuzz/scene_loader_fuzz -max_total_time=600 build/fuzz/corpus tools/fuzz/seeds
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out="$root/build/fuzz"
