@@ -17,6 +17,7 @@ CREDITS = ("VELMORA\n\nGame design, code and art\nthe Velmora team\n\n"
 DARK = (0.05, 0.06, 0.10, 0.92)
 GREY = (0.30, 0.32, 0.38, 1)
 RED = (0.75, 0.18, 0.15, 1)
+ORANGE = (0.95, 0.55, 0.10, 1)
 LOCK_COMPONENTS = ("chevyunlock", "f1unlock", "takaro2", "nascarunlock1")
 
 
@@ -70,6 +71,11 @@ def click(rs, o, path, click_type, **fields):
     return on_click(o, call(rs, path, "GUIClickEventReceiver.OnClick"))
 
 
+def friendly_x(i):
+    """The centre of the i-th of six buttons across the menu's row."""
+    return 85 + 186 * i
+
+
 def music(rs):
     o = rs.Obj("Music")
     o.add("AudioSource", clip={"name": "music"}, loop=True)
@@ -90,30 +96,31 @@ def menu(rs, objs, canvas):
     # The headset starter waits, inactive, for the VR button.
     objs.append(rs.Obj("VrStart", active=False).add("vr"))
 
-    bar = canvas.child(rs.ui("MenuBar", (0, 0.5), pos=(24, 0), size=(220, 380), pivot=(0, 0.5)))
+    # A row of buttons under the title, clear of the stats, the trophies and the cars on show.
+    bar = canvas.child(rs.ui("MenuBar", (0.5, 0), pos=(0, 170), size=(1100, 70), pivot=(0.5, 0)))
     bar_path = c + "/MenuBar"
-    y = 24
-    run = bar.child(rs.button("RunMode", "RUN MODE", (0.5, 0), (0, y), (220, 44), font=20))
+    slots = iter(range(6))
+
+    def slot_button(name, text, colour=GREY):
+        x = friendly_x(next(slots))
+        return bar.child(rs.button(name, text, (0, 0), (x, 22), (170, 44), colour, font=18))
+
+    run = slot_button("RunMode", "RUN MODE", ORANGE)
     click(rs, run, bar_path + "/RunMode", "kocsi2")
     run.add("SceneLoader", scene=scene_index(RUN_SCENE), loadingText=rs.Ref(bar_path + "/Loading", "Text"))
-    bar.child(rs.label("Loading", "", (0.5, 0), (0, y + 34), (220, 20), font=14, colour=(1, 0.85, 0.5, 1)))
-    y += 64
-    vr = bar.child(rs.button("Vr", "VR: OFF", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    bar.child(rs.label("Loading", "", (0, 0), (friendly_x(0), 58), (170, 20), font=14, colour=(1, 0.85, 0.5, 1)))
+    vr = slot_button("Vr", "VR: OFF")
     vr.add("VrToggle", starter=rs.Ref("VrStart"), label=rs.Ref(bar_path + "/Vr/Label", "Text"))
     on_click(vr, call(rs, bar_path + "/Vr", "VrToggle.Toggle"))
-    y += 52
-    credits = bar.child(rs.button("Credits", "CREDITS", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    credits = slot_button("Credits", "CREDITS")
     credits.add("PanelSwitch", show=[rs.Ref(c + "/CreditsPanel")])
     on_click(credits, call(rs, bar_path + "/Credits", "PanelSwitch.Switch"))
-    y += 52
-    web = bar.child(rs.button("WebPage", "WEB PAGE", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    web = slot_button("WebPage", "WEB PAGE")
     click(rs, web, bar_path + "/WebPage", "pro")
-    y += 52
-    noads = bar.child(rs.button("NoAds", "NO ADS", (0.5, 0), (0, y), (220, 44), GREY, font=20))
+    noads = slot_button("NoAds", "NO ADS")
     noads.add("PanelSwitch", show=[rs.Ref(c + "/NoAdsPanel")])
     on_click(noads, call(rs, bar_path + "/NoAds", "PanelSwitch.Switch"))
-    y += 52
-    clear = bar.child(rs.button("ClearData", "CLEAR DATA", (0.5, 0), (0, y), (220, 44), RED, font=20))
+    clear = slot_button("ClearData", "CLEAR DATA", RED)
     clear.add("PanelSwitch", show=[rs.Ref(c + "/ClearPanel")])
     on_click(clear, call(rs, bar_path + "/ClearData", "PanelSwitch.Switch"))
     canvas.add("adblokkvane", gomb=rs.Ref(bar_path + "/NoAds"))
@@ -125,9 +132,9 @@ def menu(rs, objs, canvas):
                         if cover.name == "Cover":
                             lock_cover(cover)
 
-    vol = canvas.child(rs.panel("MusicVolume", (1, 0.5), (-24, 0), (260, 84), pivot=(1, 0.5)))
-    vol.child(rs.label("Caption", "MUSIC", (0.5, 0), (0, 16), (220, 24), font=16))
-    slider = vol.child(rs.ui("Slider", (0.5, 0), pos=(0, 54), size=(220, 24)))
+    vol = canvas.child(rs.panel("MusicVolume", (0.5, 0), (0, 262), (340, 44)))
+    vol.child(rs.label("Caption", "MUSIC", (0, 0.5), (50, 0), (80, 24), font=16))
+    slider = vol.child(rs.ui("Slider", (0, 0.5), pos=(210, 0), size=(220, 20)))
     slider.add("Slider", value=0.7, onValueChanged=[call(rs, c + "/MusicVolume/Slider", "musicop.Musicsave")])
     slider.add("musicop")
 
@@ -162,8 +169,10 @@ def menu(rs, objs, canvas):
 
 
 def lock_cover(cover):
-    """A locked car's cover takes the pointer, so the race button under it cannot be clicked."""
-    cover.add("Button")
+    """A locked car's cover takes the pointer, so the race button under it cannot be clicked. It keeps
+    its looks under the pointer: there is nothing to press."""
+    white = [1, 1, 1, 1]
+    cover.add("Button", normalColor=white, highlightedColor=white, pressedColor=white, selectedColor=white)
     return cover
 
 
