@@ -302,3 +302,22 @@ TEST_F(CarFixture, APassingVolumeHearsTheCarOnceAndTheCarHearsItToo) {
 
 } // namespace
 } // namespace Velmora::Tests
+
+namespace Velmora::Tests {
+namespace {
+
+TEST_F(CarFixture, LosingItsBodyWhileTimeStandsStillIsSafeAndItDrivesAgainWithANewOne) {
+    ASSERT_GT(DriveTo(50), 0);
+    engine.timeScale = 0;
+    car->rigidbody()->SetEnabled(false);
+    Steps(engine, 3);
+    EXPECT_EQ(car->wheelsOnGround(), 0);
+    car->rigidbody()->SetEnabled(true);
+    engine.timeScale = 1;
+    Steps(engine, 50);
+    EXPECT_EQ(car->wheelsOnGround(), 4);
+    EXPECT_GT(car->speed(), 20);
+}
+
+} // namespace
+} // namespace Velmora::Tests

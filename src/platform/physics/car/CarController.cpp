@@ -295,6 +295,13 @@ void CarController::OnFixedUpdate() {
 
 void CarController::OnLateUpdate() {
     if (!vehicle_) return;
+    // With game time stopped no physics step has looked at the body since it may have gone.
+    Rigidbody* rb = rigidbody();
+    auto* bp = rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
+    if (!bp || bp != vehicle_->proxy || bp->id != vehicle_->bodyId) {
+        Release();
+        return;
+    }
     btRaycastVehicle& car = *vehicle_->car;
     Quaternion body = transform().rotation();
     for (int i = 0; i < 4; ++i) {
