@@ -594,10 +594,7 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
         }
         body.updateInertiaTensor();
         RefreshBodyTag(bp);
-        if (kinematicChanged && inWorld) {
-            AddBodyObject(&body, static_cast<int>(bp.tag.group), -1);
-            for (ColliderProxy* m : bp.members) m->tag.dynamic = false;
-        }
+        if (kinematicChanged && inWorld) AddBodyObject(&body, static_cast<int>(bp.tag.group), -1);
         bp.gravity = !rb.useGravity; // re-apply below: adding resets the body's gravity
     }
     if (rb.useGravity != bp.gravity) {
