@@ -1,27 +1,35 @@
-// Whole frames of a road scene at 1280x720, drawn off-screen on whatever GL the machine has (on a
-// machine without a GPU that is Mesa's llvmpipe): frames per second and milliseconds per frame.
+// Whole frames drawn off-screen at 1280x720 on whatever GL the machine has (without a GPU that is
+// Mesa's llvmpipe): the shipped race scene "Dravik2" with the autopilot driving (logic, physics and
+// drawing, the UI included), and the code-built road scene (drawing only). Reports frames per second
+// and milliseconds per frame, with the draw calls and meshes of the last frame.
 #include "frontend/Frontend.h"
 #include "frontend/ShowcaseScene.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "race/Autopilot.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 using namespace Velmora;
 
 namespace {
 
-void Frames(benchmark::State& state, int width, int height) {
+void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)>& build) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Platform::Log::SetEchoInfo(false);
+    Platform::Log::SetEcho(false);
     Platform::Engine engine;
     Frontend::WindowOptions o;
-    o.width = width;
-    o.height = height;
+    o.width = 1280;
+    o.height = 720;
     o.hidden = true;
     o.vsync = false;
     std::string error;
@@ -30,11 +38,12 @@ void Frames(benchmark::State& state, int width, int height) {
         state.SkipWithError(("no GL context: " + error).c_str());
         return;
     }
-    Frontend::ShowcaseScene::Build(engine);
-    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60.0f);
+    build(engine);
+    for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60.0f);
     frontend->Finish();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        frontend->PumpEvents();
         engine.Step(1.0f / 60.0f);
         frontend->Finish();
     }
@@ -42,12 +51,24 @@ void Frames(benchmark::State& state, int width, int height) {
     double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames * 1000.0 / ms;
     state.counters["ms_per_frame"] = ms / frames;
-    state.counters["draw_calls"] = frontend->sceneStats().drawCalls;
-    state.counters["instances"] = frontend->sceneStats().instances;
+    state.counters["draw_calls"] = frontend->sceneStats().drawCalls + frontend->ui().drawCalls();
+    state.counters["meshes"] = frontend->sceneStats().instances;
 }
 
+void BM_RaceScene720p(benchmark::State& state) {
+    Frames(state, [](Platform::Engine& engine) {
+        Platform::Preferences::OpenInMemory();
+        Platform::Random::Seed(7);
+        if (!Platform::SceneManager::LoadSceneNow("Dravik2")) return;
+        engine.Step(0);
+        if (auto* car = Platform::GameObject::FindWithTag("kocsi"))
+            if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(true);
+    });
+}
+BENCHMARK(BM_RaceScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_RoadScene720p(benchmark::State& state) {
-    Frames(state, 1280, 720);
+    Frames(state, [](Platform::Engine& engine) { Frontend::ShowcaseScene::Build(engine); });
 }
 BENCHMARK(BM_RoadScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,11 @@ struct HeadlessOptions {
     std::string profile;
     std::vector<std::pair<std::string, std::string>> prefs; // KEY, VALUE as written
     std::string report;                                     // a file, "-" for stdout, empty for none
+    // The race a window-less `velmora` plays for its user: after `demoHandover` seconds the
+    // autopilot hands over to a driver who keeps the throttle down and no longer steers, the run
+    // ends once the crash has brought the menu back, and a plain summary is printed.
+    bool demo = false;
+    double demoHandover = 60;
 
     // Frames to run: --frames, else --seconds at the fixed step, else ten seconds.
     long long FrameCount(float step) const;

@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/physics/car/CarController.h"
 #include "race/Autopilot.h"
 #include "shell/Manager_Game.h"
 
@@ -88,10 +89,12 @@ int HeadlessRunner::Run() {
 
     long long frames = options_.FrameCount(Step);
     for (long long f = 0; f < frames; ++f) {
-        if (options_.autopilot) DriveWithAutopilot();
+        if (options_.autopilot) DriveWithAutopilot(engine.time);
         engine.Step(Step);
         Observe();
+        if (options_.demo && race_.crashed && lastScene_ != options_.scene) break;
     }
+    if (options_.demo) PrintSummary(engine.time);
 
     std::string report = Report(frames, engine.time);
     if (options_.report == "-") {
@@ -123,12 +126,38 @@ void HeadlessRunner::Observe() {
     }
 }
 
-void HeadlessRunner::DriveWithAutopilot() {
+void HeadlessRunner::DriveWithAutopilot(double time) {
     GameObject* car = GameObject::FindWithTag(Game::Autopilot::CarTag);
     if (!car) return;
     auto* pilot = car->GetComponent<Game::Autopilot>();
     if (!pilot) pilot = car->AddComponent<Game::Autopilot>();
+    if (options_.demo && time >= options_.demoHandover) {
+        // The tired driver: foot down, hands off, until the traffic ends the race.
+        if (pilot->enabled()) pilot->SetEnabled(false);
+        if (auto* controller = car->GetComponent<CarController>()) {
+            controller->throttleInput = 1;
+            controller->steerInput = 0;
+            controller->brakeInput = 0;
+        }
+        return;
+    }
     if (!pilot->enabled()) pilot->SetEnabled(true);
+}
+
+void HeadlessRunner::PrintSummary(double seconds) const {
+    std::printf("No display here, so the autopilot drove a race on %s instead of opening a window.\n",
+                options_.scene.c_str());
+    std::string again = "velmora --seed " + std::to_string(options_.seed);
+    if (options_.seconds >= 0 && options_.seconds != 300)
+        again += " --seconds " + std::to_string(std::lround(options_.seconds));
+    std::printf("  seed %lld (the same race again: %s)\n", options_.seed, again.c_str());
+    std::printf("  score %d, %d cars passed, ", race_.score, race_.passes);
+    if (race_.crashed)
+        std::printf("crashed after %.1f s\n", race_.crashTime);
+    else
+        std::printf("no crash in %.0f s\n", seconds);
+    std::printf("  coins %d, best score %d\n", Preferences::GetInt("coin"),
+                Preferences::GetInt("Best Score"));
 }
 
 std::string HeadlessRunner::Report(long long frames, double seconds) const {

@@ -30,7 +30,8 @@ private:
         double crashTime = 0;
     };
     void Observe();
-    void DriveWithAutopilot();
+    void DriveWithAutopilot(double time);
+    void PrintSummary(double seconds) const;
     std::string Report(long long frames, double seconds) const;
 
     HeadlessOptions options_;

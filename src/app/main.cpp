@@ -1,14 +1,17 @@
 #include "app/HeadlessOptions.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRun.h"
+#include "frontend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataChecker.h"
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
+#include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +166,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: give --seconds or --frames, not both\n");
         return 2;
     }
+    bool plain = !headless && scene.empty() && window.screenshot.empty() && frames < 0;
+    if (plain && Velmora::Frontend::Window::NoDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
+        // Nobody could see a window: play a race with the autopilot and say how it went. Progress
+        // counts as in any race, so the player's own profile is used.
+        run.scene = "Dravik2";
+        run.autopilot = true;
+        run.demo = true;
+        if (run.seconds < 0) run.seconds = 300;
+        // The autopilot drives the first half, a minute at most.
+        run.demoHandover = std::min(60.0, run.seconds / 2);
+        run.seed = seed;
+        run.profile = profile.empty() ? Preferences::DefaultFolder() : profile;
+        return App::HeadlessRunner(run).Run();
+    }
+    // A window starts at the race menu.
+    if (!headless && scene.empty() && SceneManager::List().IndexOf("Dravikmenu") >= 0) scene = "Dravikmenu";
     if (headless && !scene.empty()) {
         run.scene = scene;
         run.frames = frames;

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -33,10 +35,13 @@ TEST(ScreenshotRunTest, WithoutADisplayAScreenshotRunWritesAPictureOfTheFrame) {
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 400);
     EXPECT_EQ(h, 240);
-    // Not one flat colour: the top and the bottom of the picture differ.
-    const unsigned char* top = pixels + (5 * w + w / 2) * 4;
-    const unsigned char* bottom = pixels + ((h - 5) * w + w / 2) * 4;
-    EXPECT_GT(std::abs(top[0] - bottom[0]) + std::abs(top[1] - bottom[1]) + std::abs(top[2] - bottom[2]), 60);
+    // A picture of the menu, not one flat colour.
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 7) {
+        const unsigned char* p = pixels + i * 4;
+        colours.insert((p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16));
+    }
+    EXPECT_GT(colours.size(), 20u);
     stbi_image_free(pixels);
     fs::remove(file);
 }
@@ -48,6 +53,37 @@ TEST(ScreenshotRunTest, AnUnwritableScreenshotFileFailsTheRun) {
 TEST(ScreenshotRunTest, BadWindowSizesAreRefused) {
     EXPECT_EQ(RunVelmora("--width 10 --frames 1"), 2);
     EXPECT_EQ(RunVelmora("--height lots --frames 1"), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlainRunTest, WithoutADisplayPlainVelmoraPlaysAnAutopilotRaceAndSaysHowItWent) {
+    const char* binary = std::getenv("VELMORA_BINARY");
+    ASSERT_NE(binary, nullptr) << "run the tests through ctest";
+    fs::path profile = fs::temp_directory_path() / ("velmora_plain_" + std::to_string(::getpid()));
+    fs::create_directories(profile);
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") + binary +
+                      "' --seed 4 --seconds 30 --profile '" + profile.string() + "' 2>/dev/null";
+    FILE* out = popen(cmd.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out)) text += buf;
+    int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    for (const char* part :
+         {"autopilot drove a race on Dravik2", "seed 4", "score ", "cars passed", "coins ", "best score "})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " missing from:\n" << text;
+    // The race ended in a crash that banked its score: what was scored is now the coin total.
+    auto number = [&](const char* after) {
+        auto at = text.find(after);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(after));
+    };
+    EXPECT_NE(text.find("crashed after"), std::string::npos) << text;
+    EXPECT_EQ(number("coins "), number("score "));
+    fs::remove_all(profile);
 }
 
 } // namespace

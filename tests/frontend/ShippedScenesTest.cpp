@@ -11,6 +11,11 @@
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 
+#include "platform/core/Scene.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Text.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -83,6 +88,110 @@ TEST_F(ShippedScenesTest, LosingFocusInARunPausesItAndGettingItBackResumes) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     Frame();
     EXPECT_FALSE(engine.applicationPaused());
+}
+
+} // namespace
+
+namespace {
+
+// The widget's rectangle in window pixels, as the canvases lay it out now.
+bool LaidOutRect(const GameObject* go, Vector2 screen, Rect& out) {
+    std::vector<UiNode> nodes;
+    for (Canvas* c : Canvas::Roots()) c->Layout(screen, nodes);
+    for (const UiNode& n : nodes)
+        if (n.object == go) {
+            out = n.rect;
+            return true;
+        }
+    return false;
+}
+
+TEST_F(ShippedScenesTest, TheRaceMenuIsDrawnWithItsLabelsInTheBoxesTheLayoutGivesThem) {
+    Load("Dravikmenu");
+    Frames(3);
+    // Time stands still from here, so two frames differ only by what is hidden between them.
+    PixelImage shown = Frame(0);
+    EXPECT_GT(Colours(shown), 20u);
+    std::vector<DrawnText> labels = frontend->presenter().drawnText();
+    ASSERT_GE(labels.size(), 6u);
+    std::vector<Text*> texts;
+    for (const DrawnText& t : labels) {
+        Rect laid;
+        ASSERT_TRUE(LaidOutRect(t.object, {320, 180}, laid)) << t.object->name;
+        EXPECT_EQ(t.box, laid) << t.object->name;
+        auto* text = t.object->GetComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        // Text that fits its box stays inside it.
+        if (t.ink.width <= t.box.width) {
+            EXPECT_GE(t.ink.x, t.box.x - 1) << text->text;
+            EXPECT_LE(t.ink.x + t.ink.width, t.box.xMax() + 1) << text->text;
+        }
+        texts.push_back(text);
+    }
+    for (Text* t : texts) t->SetEnabled(false);
+    PixelImage hidden = Frame(0);
+    EXPECT_TRUE(frontend->presenter().drawnText().empty());
+    int visible = 0;
+    for (const DrawnText& t : labels) {
+        int changed = 0;
+        for (int y = std::max(0, int(t.ink.y)); y < std::min(180, int(t.ink.y + t.ink.height)); ++y)
+            for (int x = std::max(0, int(t.ink.x)); x < std::min(320, int(t.ink.x + t.ink.width)); ++x)
+                changed += !Near(PixelAt(shown, x, y), PixelAt(hidden, x, y), 8);
+        visible += changed > 0;
+    }
+    // Every label leaves its mark where it was put (a few may sit under a cover or be clipped).
+    EXPECT_GE(visible, static_cast<int>(labels.size()) * 3 / 4);
+    // Away from the labels nothing changed.
+    int elsewhere = 0;
+    for (int y = 0; y < 180; y += 2)
+        for (int x = 0; x < 320; x += 2) {
+            bool inLabel = false;
+            for (const DrawnText& t : labels)
+                inLabel |= x >= t.ink.x - 1 && x <= t.ink.x + t.ink.width + 1 && y >= t.ink.y - 1 &&
+                           y <= t.ink.y + t.ink.height + 1;
+            if (!inLabel) elsewhere += !Near(PixelAt(shown, x, y), PixelAt(hidden, x, y), 8);
+        }
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(ShippedScenesTest, AClickOnTheFirstCarsRaceButtonStartsARace) {
+    Load("Dravikmenu");
+    Frames(3);
+    GameObject* race = engine.ActiveScene().FindPath("Canvas/Garage/Car1/Race");
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(race->GetComponent<Button>()->IsInteractable());
+    Rect r;
+    ASSERT_TRUE(LaidOutRect(race, {320, 180}, r));
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = int(r.center().x), e.motion.y = int(r.center().y);
+            e.motion.windowID = frontend->window().windowId();
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(r.center().x), e.button.y = int(r.center().y);
+            e.button.windowID = frontend->window().windowId();
+        }
+        SDL_PushEvent(&e);
+    }
+    for (int i = 0; i < 600 && SceneManager::ActiveSceneName() == "Dravikmenu"; ++i) Frame();
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
+}
+
+TEST_F(ShippedScenesTest, ARaceSceneIsDrawnInFewCallsWithItsScoreOnScreen) {
+    Load("Dravik2");
+    Frames(90);
+    PixelImage image = Frame();
+    EXPECT_GT(Colours(image), 20u);
+    EXPECT_GT(frontend->sceneStats().instances, 100);
+    EXPECT_LT(frontend->sceneStats().drawCalls, 40);
+    bool score = false;
+    for (const DrawnText& t : frontend->presenter().drawnText()) {
+        const std::string& s = t.object->GetComponent<Text>()->text;
+        score |= !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && t.box.y < 60;
+    }
+    EXPECT_TRUE(score) << "a score read-out near the top of the screen";
 }
 
 } // namespace
