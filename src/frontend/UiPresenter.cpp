@@ -29,6 +29,13 @@ bool WantsBold(const std::string& font) {
     return lower.find("bold") != std::string::npos;
 }
 
+// A plain button face reads better with soft corners; a screen-sized one (a cover that catches
+// clicks) stays square.
+float ButtonRadius(const Rect& r, float scale, Vector2 screen) {
+    if (r.width >= 0.9f * screen.x && r.height >= 0.9f * screen.y) return 0;
+    return std::min(std::min(r.width, r.height) * 0.18f, 12 * scale);
+}
+
 UiQuad Quad(const Rect& r, Color c, float radius = 0) {
     UiQuad q;
     q.x = r.x, q.y = r.y, q.w = r.width, q.h = r.height;
@@ -42,6 +49,7 @@ UiQuad Quad(const Rect& r, Color c, float radius = 0) {
 void UiPresenter::Draw(int width, int height) {
     drawnText_.clear();
     Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    screen_ = screen;
     ui_.Begin(width, height);
     Canvas::Roots(roots_);
     for (Canvas* canvas : roots_) {
@@ -76,8 +84,7 @@ void UiPresenter::DrawNode(const UiNode& node, float scale) {
                 }
             }
         } else if (selectable) {
-            // A plain button face reads better with soft corners.
-            q.radius = std::min(r.width, r.height) * 0.18f;
+            q.radius = ButtonRadius(r, scale, screen_);
         }
         if (const Material* m = image->material.Get(); m && m->HasProperty("_Cutoff")) {
             q.fillMode = FillMode::Vertical;
@@ -86,7 +93,7 @@ void UiPresenter::DrawNode(const UiNode& node, float scale) {
         ui_.Draw(q);
     } else if (selectable && dynamic_cast<Button*>(selectable)) {
         // A button without a picture still needs a face to be found.
-        ui_.Draw(Quad(r, Mul({0.92f, 0.93f, 0.95f, 0.95f}, tint), std::min(r.width, r.height) * 0.18f));
+        ui_.Draw(Quad(r, Mul({0.92f, 0.93f, 0.95f, 0.95f}, tint), ButtonRadius(r, scale, screen_)));
     }
 
     if (auto* slider = dynamic_cast<Slider*>(selectable); slider && go.transform().childCount() == 0) {

@@ -37,6 +37,7 @@ private:
     std::vector<Platform::Canvas*> roots_;
     std::vector<Platform::UiNode> nodes_;
     std::vector<DrawnText> drawnText_;
+    Platform::Vector2 screen_;
 };
 
 } // namespace Velmora::Frontend

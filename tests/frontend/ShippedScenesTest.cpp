@@ -54,6 +54,12 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
+    // The menu opens under a splash that takes the pointer for its first seconds.
+    void PastTheSplash() {
+        for (int i = 0; i < 300 && engine.ActiveScene().Find("Splash"); ++i) Frame();
+        ASSERT_EQ(engine.ActiveScene().Find("Splash"), nullptr);
+        Frame();
+    }
     void Window(SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -108,7 +114,7 @@ bool LaidOutRect(const GameObject* go, Vector2 screen, Rect& out) {
 
 TEST_F(ShippedScenesTest, TheRaceMenuIsDrawnWithItsLabelsInTheBoxesTheLayoutGivesThem) {
     Load("Dravikmenu");
-    Frames(3);
+    PastTheSplash();
     // Time stands still from here, so two frames differ only by what is hidden between them.
     PixelImage shown = Frame(0);
     EXPECT_GT(Colours(shown), 20u);
@@ -156,7 +162,7 @@ TEST_F(ShippedScenesTest, TheRaceMenuIsDrawnWithItsLabelsInTheBoxesTheLayoutGive
 
 TEST_F(ShippedScenesTest, AClickOnTheFirstCarsRaceButtonStartsARace) {
     Load("Dravikmenu");
-    Frames(3);
+    PastTheSplash();
     GameObject* race = engine.ActiveScene().FindPath("Canvas/Garage/Car1/Race");
     ASSERT_NE(race, nullptr);
     ASSERT_TRUE(race->GetComponent<Button>()->IsInteractable());
