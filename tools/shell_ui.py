@@ -135,7 +135,9 @@ def menu(rs, objs, canvas):
     vol = canvas.child(rs.panel("MusicVolume", (0.5, 0), (0, 262), (340, 44)))
     vol.child(rs.label("Caption", "MUSIC", (0, 0.5), (50, 0), (80, 24), font=16))
     slider = vol.child(rs.ui("Slider", (0, 0.5), pos=(210, 0), size=(220, 20)))
-    slider.add("Slider", value=0.7, onValueChanged=[call(rs, c + "/MusicVolume/Slider", "musicop.Musicsave")])
+    # Stored first, then the menu's own music follows at once.
+    slider.add("Slider", value=0.7, onValueChanged=[call(rs, c + "/MusicVolume/Slider", "musicop.Musicsave"),
+                                                    call(rs, "Music", "musicload.Apply")])
     slider.add("musicop")
 
     panel = canvas.child(rs.panel("CreditsPanel", (0.5, 0.5), (0, 0), (560, 420), DARK, active=False))
@@ -214,7 +216,6 @@ def results(rs, board, path):
     board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"))
     share = board.child(rs.button("Share", "SHARE", (0.5, 1), (-170, -74), (150, 44), GREY, font=18))
     on_click(share, call(rs, path, "LeaderboardView.face"))
-    share.child(rs.label("Hint", "", (0.5, 0), (0, -14), (200, 16), font=12))
     video = board.child(rs.button("Video", "WATCH A VIDEO", (0.5, 1), (0, -74), (170, 44), GREY, font=16))
     click(rs, video, path + "/Video", "kocsi2")
     video.add("SceneLoader", scene=scene_index(ADVERT_SCENE), loadingText=rs.Ref(path + "/Video/Label", "Text"))

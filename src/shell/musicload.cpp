@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/media/AudioSource.h"
+#include "platform/widgets/UiActions.h"
 #include "shell/musicop.h"
 
 namespace Velmora::Game {
@@ -10,8 +11,13 @@ namespace Velmora::Game {
 using namespace Platform;
 
 VELMORA_REGISTER_COMPONENT(musicload)
+VELMORA_UI_ACTION(musicload, Apply)
 
 void musicload::OnStart() {
+    Apply();
+}
+
+void musicload::Apply() {
     vol = musicop::StoredVolume();
     if (auto* source = GetComponent<AudioSource>())
         source->volume = vol;

@@ -4,7 +4,8 @@
 
 namespace Velmora::Game {
 
-// Plays its scene's music at the volume stored by the menu's slider.
+// Plays its scene's music at the volume stored by the menu's slider. Apply, bound to the slider in
+// the menu, lets the menu's own music follow the slider.
 class musicload : public Platform::Behaviour {
     VELMORA_COMPONENT(musicload)
 public:
@@ -13,6 +14,7 @@ public:
     static void Describe(Platform::TypeBuilder& t) { Behaviour::Describe(t); }
 
     void OnStart() override;
+    void Apply();
 };
 
 } // namespace Velmora::Game

@@ -187,6 +187,7 @@ TEST_F(ShellScenes, TheMusicVolumeGoesFromTheMenuSliderToTheRace) {
     EXPECT_FLOAT_EQ(MusicVolume(), 0.7f);
     At("Canvas/MusicVolume/Slider")->GetComponent<Slider>()->SetValue(0.3f);
     EXPECT_FLOAT_EQ(Preferences::GetFloat("Musicsave"), 0.3f);
+    EXPECT_FLOAT_EQ(MusicVolume(), 0.3f) << "the menu's music follows the slider";
     Run(2.2f);
     Press("Canvas/Garage/Car1/Race");
     Run(0.2f);
