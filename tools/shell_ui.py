@@ -213,14 +213,16 @@ def pause_buttons(rs, panel, path, car, y):
 
 
 def results(rs, board, path):
+    """The results' own buttons sit just below the panel, clear of its unlock announcements."""
     board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"))
-    share = board.child(rs.button("Share", "SHARE", (0.5, 1), (-170, -74), (150, 44), GREY, font=18))
+    share = board.child(rs.button("Share", "SHARE", (0.5, 1), (-185, 36), (170, 48), GREY, font=18))
     on_click(share, call(rs, path, "LeaderboardView.face"))
-    video = board.child(rs.button("Video", "WATCH A VIDEO", (0.5, 1), (0, -74), (170, 44), GREY, font=16))
+    video = board.child(rs.button("Video", "WATCH A VIDEO", (0.5, 1), (0, 36), (170, 48), GREY, font=16))
     click(rs, video, path + "/Video", "kocsi2")
-    video.add("SceneLoader", scene=scene_index(ADVERT_SCENE), loadingText=rs.Ref(path + "/Video/Label", "Text"))
+    video.add("SceneLoader", scene=scene_index(ADVERT_SCENE), loadingText=rs.Ref(path + "/Loading", "Text"))
+    board.child(rs.label("Loading", "", (0.5, 1), (0, 76), (200, 20), font=14, colour=(1, 0.85, 0.5, 1)))
     board.add("adblokkvane", gomb=rs.Ref(path + "/Video"))
-    menu_button = board.child(rs.button("Menu", "GARAGE", (0.5, 1), (170, -74), (150, 44), font=18))
+    menu_button = board.child(rs.button("Menu", "GARAGE", (0.5, 1), (185, 36), (170, 48), font=18))
     click(rs, menu_button, path + "/Menu", "MainMenu")
 
 
