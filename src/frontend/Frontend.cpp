@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 namespace Velmora::Frontend {
 
@@ -137,6 +138,7 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_HOME && stereoActive()) stereo_->Recentre();
+        if (e.key.keysym.sym == SDLK_F12) shotPath_ = NextScreenshotPath();
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))
             window_->SetFullscreen(!window_->fullscreen());
@@ -214,12 +216,27 @@ void Frontend::OnPresent() {
     }
     text_.EndFrame();
     audio_.Update(engine_.applicationPaused());
+    if (!shotPath_.empty()) {
+        // The player's own screenshot (F12), of what is on the screen now.
+        Screenshot::SavePng(Screenshot::Read(w, h), shotPath_);
+        shotPath_.clear();
+    }
     if (captureRequested_) {
         captureRequested_ = false;
         capture_ = Screenshot::Read(w, h);
     }
     if (swapBuffers) window_->Swap();
     lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// F12 screenshots go to $VELMORA_SCREENSHOTS (default: the working folder), numbered by time.
+std::string Frontend::NextScreenshotPath() {
+    const char* dir = std::getenv("VELMORA_SCREENSHOTS");
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    std::string name = std::string("velmora-") + stamp + "-" + std::to_string(++shotCount_) + ".png";
+    return dir && *dir ? std::string(dir) + "/" + name : name;
 }
 
 void Frontend::Finish() {

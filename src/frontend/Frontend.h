@@ -93,6 +93,7 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
     void Pointer(int kind, float x, float y);
 
@@ -120,6 +121,8 @@ private:
     double lastDrawMs_ = 0;
     PixelImage capture_;
     bool captureRequested_ = false;
+    std::string shotPath_;
+    int shotCount_ = 0;
     bool quit_ = false;
     bool minimised_ = false;
     bool pausedByUs_ = false;

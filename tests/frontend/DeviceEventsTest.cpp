@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,29 @@ TEST_F(DeviceEventsTest, TheAdvertCoversTheScreenTakesThePointerAndClosesFromIts
     Frame();
     EXPECT_FALSE(frontend->advertShown());
     ad.OnAdClosed.Remove(id);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceEventsTest, F12SavesWhatIsOnTheScreenIntoTheScreenshotFolder) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("velmora_f12_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    setenv("VELMORA_SCREENSHOTS", dir.c_str(), 1);
+    ShowcaseScene::Build(engine);
+    Key(SDLK_F12, true);
+    Frame();
+    Key(SDLK_F12, false);
+    Frame();
+    unsetenv("VELMORA_SCREENSHOTS");
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(dir)) shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    EXPECT_GT(fs::file_size(shots[0]), 1000u);
+    fs::remove_all(dir);
 }
 
 } // namespace
