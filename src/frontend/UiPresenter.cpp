@@ -8,6 +8,7 @@
 #include "platform/widgets/Image.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "platform/widgets/UiRect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,9 +69,25 @@ void UiPresenter::DrawNode(const UiNode& node, float scale) {
     auto* selectable = go.GetComponent<Selectable>();
     Color tint = selectable ? selectable->TintColor() : Color{};
     auto* image = go.GetComponent<Image>();
+    // Widgets turn about their pivot with their own and their parents' turn about z (needles).
+    float rotation = 0;
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>()) break;
+        float z = t->localEulerAngles().z;
+        rotation += z > 180 ? z - 360 : z;
+    }
+    Vector2 pivot = r.center();
+    if (const auto* u = go.GetComponent<UiRect>())
+        pivot = {r.x + u->pivot.x * r.width, r.y + u->pivot.y * r.height};
+    auto turn = [&](UiQuad& q) {
+        q.rotation = rotation;
+        q.pivotX = pivot.x;
+        q.pivotY = pivot.y;
+    };
 
     if (image && image->enabled()) {
         UiQuad q = Quad(r, Mul(image->color, tint));
+        turn(q);
         if (const SpriteTexture* s = sprites_.Get(image->sprite)) {
             q.texture = s->texture;
             if (image->preserveAspect && s->height > 0 && r.height > 0) {
@@ -138,6 +155,7 @@ void UiPresenter::DrawNode(const UiNode& node, float scale) {
             q.w = tw, q.h = th;
             q.texture = t->texture;
             q.color = label->color;
+            turn(q);
             ui_.Draw(q);
             drawnText_.push_back({&go, r, {q.x, q.y, q.w, q.h}});
         }

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace Velmora::Frontend {
@@ -111,10 +112,18 @@ void UiRenderer::Draw(const UiQuad& q) {
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     float hw = q.w * 0.5f, hh = q.h * 0.5f;
     float radius = std::min(q.radius, std::min(hw, hh));
+    const float turn = q.rotation * 3.14159265f / 180.0f;
+    const float c = std::cos(turn), s = std::sin(turn);
     auto vertex = [&](float sx, float sy) {
         Vertex v;
         v.x = q.x + hw + sx * hw;
         v.y = q.y + hh + sy * hh;
+        if (q.rotation != 0) {
+            // y grows downwards, so a turn that looks counter-clockwise has this sign.
+            float dx = v.x - q.pivotX, dy = v.y - q.pivotY;
+            v.x = q.pivotX + dx * c + dy * s;
+            v.y = q.pivotY - dx * s + dy * c;
+        }
         v.u = sx < 0 ? q.u0 : q.u1;
         v.v = sy < 0 ? q.v0 : q.v1;
         v.r = byte(q.color.r), v.g = byte(q.color.g), v.b = byte(q.color.b), v.a = byte(q.color.a);

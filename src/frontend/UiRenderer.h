@@ -22,6 +22,9 @@ struct UiQuad {
     // top.
     FillMode fillMode = FillMode::None;
     float fill = 1;
+    // Degrees, counter-clockwise as seen, about the point (pivotX, pivotY) in window pixels (a needle).
+    float rotation = 0;
+    float pivotX = 0, pivotY = 0;
 };
 
 // Draws the UI's quads in the order given, merging neighbours that share a texture into one call.

@@ -229,3 +229,24 @@ TEST_F(WidgetDrawingTest, TextMeshesAreDrawnInTheWorldAtTheirObject) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WidgetDrawingTest, ATurnedWidgetIsDrawnTurnedAboutItsPivotAsANeedleIs) {
+    // A needle 40 wide and 400 tall whose pivot is its bottom end, at the screen's centre.
+    GameObject* needle = Widget("Needle", {640, 360}, {40, 400});
+    needle->GetComponent<UiRect>()->pivot = {0.5f, 1};
+    needle->AddComponent<Image>()->color = {1, 1, 1, 1};
+    auto lit = [](const PixelImage& image, int x, int y) { return PixelAt(image, x, y).r > 128; };
+    PixelImage upright = Frame();
+    EXPECT_TRUE(lit(upright, 160, 70));  // above the pivot
+    EXPECT_FALSE(lit(upright, 120, 88)); // left of it
+    // A quarter turn that looks counter-clockwise lays it towards the left.
+    needle->transform().SetLocalEulerAngles({0, 0, 90});
+    PixelImage turned = Frame();
+    EXPECT_FALSE(lit(turned, 160, 70));
+    EXPECT_TRUE(lit(turned, 120, 88));
+    EXPECT_FALSE(lit(turned, 200, 88));
+}
+
+} // namespace
