@@ -15,6 +15,7 @@
 #include "platform/services/VrLayer.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/EventSystem.h"
+#include "platform/widgets/Graphic.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -205,12 +206,16 @@ void Frontend::OnPresent() {
     advertShown_ = AdvertPresenter::Draw(ui_, text_, w, h);
     if (overlay_ && overlay_->visible()) {
         GameObject* hovered = nullptr;
-        if (camera && mouseX_ >= 0) {
+        if (mouseX_ >= 0) {
             // Mouse positions are in window points; the drawable can be larger on high-DPI screens.
             int ww = 0, wh = 0;
             SDL_GetWindowSize(window_->sdl(), &ww, &wh);
-            hovered =
-                ScenePicker::Pick(engine_.ActiveScene(), *camera, mouseX_, mouseY_, float(ww), float(wh));
+            hovered = WidgetUnder({ww > 0 ? mouseX_ * float(w) / float(ww) : mouseX_,
+                                   wh > 0 ? mouseY_ * float(h) / float(wh) : mouseY_},
+                                  {float(w), float(h)});
+            if (!hovered && camera)
+                hovered =
+                    ScenePicker::Pick(engine_.ActiveScene(), *camera, mouseX_, mouseY_, float(ww), float(wh));
         }
         overlay_->Draw(times_, scene_.stats(), hovered);
     }
@@ -255,6 +260,21 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
         SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
     }
     presenter_.Draw(width, height);
+}
+
+// The topmost widget drawn at that pixel: UI is in front of the 3D view.
+GameObject* Frontend::WidgetUnder(Vector2 p, Vector2 screen) {
+    Canvas::Roots(roots_);
+    GameObject* top = nullptr;
+    for (Canvas* c : roots_) {
+        pickNodes_.clear();
+        c->Layout(screen, pickNodes_);
+        for (const UiNode& n : pickNodes_)
+            if (n.depth > 0 && n.rect.Contains(p) && n.object->activeInHierarchy() &&
+                n.object->GetComponent<Graphic>())
+                top = n.object;
+    }
+    return top;
 }
 
 // kind: 0 move, 1 press, 2 release; x, y in window points.

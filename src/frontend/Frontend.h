@@ -96,6 +96,7 @@ private:
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
     void Pointer(int kind, float x, float y);
+    Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -108,6 +109,7 @@ private:
     AudioOutput audio_;
     InputFeeder input_;
     std::vector<Platform::Canvas*> roots_;
+    std::vector<Platform::UiNode> pickNodes_;
     bool keepAwake_ = false;
     bool ownsClipboard_ = false;
     bool advertShown_ = false;

@@ -1,8 +1,10 @@
 #include "FrontendFixture.h"
 
+#include "frontend/DevOverlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
+#include "platform/media/MeshRenderer.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/Image.h"
@@ -247,6 +249,39 @@ TEST_F(WidgetDrawingTest, ATurnedWidgetIsDrawnTurnedAboutItsPivotAsANeedleIs) {
     EXPECT_FALSE(lit(turned, 160, 70));
     EXPECT_TRUE(lit(turned, 120, 88));
     EXPECT_FALSE(lit(turned, 200, 88));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WidgetDrawingTest, TheOverlayPinsTheWidgetUnderTheMouseBeforeAnyMeshBehindIt) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    GameObject* box = GameObject::Create("Box");
+    box->transform().SetPosition({0, 0, 5});
+    box->AddComponent<MeshRenderer>()->size = {4, 4, 4};
+    GameObject* panel = Widget("Panel", {320, 360}, {400, 400});
+    panel->AddComponent<Image>();
+    frontend->overlay().SetVisible(true);
+    auto rightClickAt = [&](int x, int y) {
+        Mouse(SDL_MOUSEMOTION, x, y);
+        Frame();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_RIGHT;
+            e.button.x = x, e.button.y = y;
+            e.button.windowID = frontend->window().windowId();
+            SDL_PushEvent(&e);
+        }
+        Frame();
+        return frontend->overlay().pinned();
+    };
+    EXPECT_EQ(rightClickAt(80, 90), panel); // the panel covers the left of the screen
+    EXPECT_EQ(rightClickAt(170, 90), box);  // the box shows in the middle
+    EXPECT_EQ(rightClickAt(300, 10), nullptr);
 }
 
 } // namespace
