@@ -201,3 +201,34 @@ TEST_F(ShippedScenesTest, ARaceSceneIsDrawnInFewCallsWithItsScoreOnScreen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShippedScenesTest, EscapePausesARaceAndReturnResumesIt) {
+    Load("Dravik2");
+    Frames(30);
+    GameObject* panel = engine.ActiveScene().FindPath("Canvas/PausePanel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->activeSelf());
+    auto key = [&](SDL_Keycode k) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = k;
+            e.key.windowID = frontend->window().windowId();
+            SDL_PushEvent(&e);
+            Frame();
+        }
+    };
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(panel->activeSelf());
+    // The pause freezes the car first and stops the clock a moment later.
+    for (int i = 0; i < 120 && engine.timeScale != 0; ++i) Frame();
+    EXPECT_FLOAT_EQ(engine.timeScale, 0);
+    key(SDLK_RETURN);
+    Frame();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(engine.timeScale, 1);
+}
+
+} // namespace

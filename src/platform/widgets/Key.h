@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/TypeInfo.h"
+
 namespace Velmora::Platform {
 
 // Keyboard keys the game and the front end agree on.
@@ -72,3 +74,70 @@ enum class Key {
 };
 
 } // namespace Velmora::Platform
+
+// Keys as designer fields (a button's shortcut) by their names.
+VELMORA_ENUM(Velmora::Platform::Key, "Key",
+             {{"None", 0},
+              {"A", 1},
+              {"B", 2},
+              {"C", 3},
+              {"D", 4},
+              {"E", 5},
+              {"F", 6},
+              {"G", 7},
+              {"H", 8},
+              {"I", 9},
+              {"J", 10},
+              {"K", 11},
+              {"L", 12},
+              {"M", 13},
+              {"N", 14},
+              {"O", 15},
+              {"P", 16},
+              {"Q", 17},
+              {"R", 18},
+              {"S", 19},
+              {"T", 20},
+              {"U", 21},
+              {"V", 22},
+              {"W", 23},
+              {"X", 24},
+              {"Y", 25},
+              {"Z", 26},
+              {"Alpha0", 27},
+              {"Alpha1", 28},
+              {"Alpha2", 29},
+              {"Alpha3", 30},
+              {"Alpha4", 31},
+              {"Alpha5", 32},
+              {"Alpha6", 33},
+              {"Alpha7", 34},
+              {"Alpha8", 35},
+              {"Alpha9", 36},
+              {"Space", 37},
+              {"Return", 38},
+              {"Escape", 39},
+              {"Backspace", 40},
+              {"Tab", 41},
+              {"LeftArrow", 42},
+              {"RightArrow", 43},
+              {"UpArrow", 44},
+              {"DownArrow", 45},
+              {"LeftShift", 46},
+              {"RightShift", 47},
+              {"LeftControl", 48},
+              {"RightControl", 49},
+              {"LeftAlt", 50},
+              {"RightAlt", 51},
+              {"F1", 52},
+              {"F2", 53},
+              {"F3", 54},
+              {"F4", 55},
+              {"F5", 56},
+              {"F6", 57},
+              {"F7", 58},
+              {"F8", 59},
+              {"F9", 60},
+              {"F10", 61},
+              {"F11", 62},
+              {"F12", 63}})
