@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace Velmora::Frontend {
@@ -79,8 +80,12 @@ bool TextRenderer::Measure(std::string_view text, int pixelSize, bool bold, int&
 const TextTexture* TextRenderer::Get(std::string_view text, int pixelSize, bool bold, int wrapWidth,
                                      int lineAlign) {
     if (text.empty() || !ready()) return nullptr;
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
-                      std::to_string(lineAlign) + "|";
+    // The key is built in a kept buffer: looking up a cached string allocates nothing.
+    std::string& key = key_;
+    key.clear();
+    char head[48];
+    std::snprintf(head, sizeof head, "%d%c%d/%d|", pixelSize, bold ? 'b' : 'r', wrapWidth, lineAlign);
+    key.append(head);
     key.append(text);
     auto it = cache_.find(key);
     if (it != cache_.end()) {
@@ -116,7 +121,7 @@ const TextTexture* TextRenderer::Get(std::string_view text, int pixelSize, bool 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SDL_FreeSurface(rgba);
-    return &cache_.emplace(std::move(key), e).first->second.tex;
+    return &cache_.emplace(key, e).first->second.tex;
 }
 
 void TextRenderer::EndFrame() {

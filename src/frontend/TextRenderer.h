@@ -51,6 +51,7 @@ private:
     std::string regular_, boldPath_;
     std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> cache_;
+    std::string key_;
     long long frame_ = 0;
     bool ttfStarted_ = false;
 };
