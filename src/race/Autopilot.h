@@ -14,14 +14,14 @@ class Autopilot : public Platform::Behaviour {
 public:
     // Centre lines of the lanes, in world x.
     std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
-    float cruiseSpeed = 150;   // km/h
-    float lookAhead = 140;     // how far the rays reach
-    float headway = 2.5f;      // seconds of closing speed that count as blocked
-    float minGap = 22;         // never closer than this, whatever the speed
-    float sideCheckBehind = 9; // a neighbouring lane must be clear from this far behind the car
-    float laneChangeRate = 1.1f;  // sideways speed per metre off the lane's centre, per second
-    float maxSideSpeed = 3.5f;    // m/s: a lane change takes about a second and a half
-    float steerGain = 0.18f;      // steering per m/s of sideways speed still to gain
+    float cruiseSpeed = 150;     // km/h
+    float lookAhead = 140;       // how far the rays reach
+    float headway = 2.5f;        // seconds of closing speed that count as blocked
+    float minGap = 22;           // never closer than this, whatever the speed
+    float sideCheckBehind = 9;   // a neighbouring lane must be clear from this far behind the car
+    float laneChangeRate = 1.1f; // sideways speed per metre off the lane's centre, per second
+    float maxSideSpeed = 3.5f;   // m/s: a lane change takes about a second and a half
+    float steerGain = 0.18f;     // steering per m/s of sideways speed still to gain
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
@@ -54,8 +54,8 @@ public:
     // Room needed ahead in a lane to move into it: what the closing speed eats while the car crosses.
     static constexpr float CrossingTime = 1.8f;
     static constexpr float MinEnterGap = 12;
-    static constexpr float StopShort = 8;             // metres kept behind a car when matching its speed
-    static constexpr float BrakingDeceleration = 7;   // m/s^2 at full brake
+    static constexpr float StopShort = 8;           // metres kept behind a car when matching its speed
+    static constexpr float BrakingDeceleration = 7; // m/s^2 at full brake
 
 private:
     int NearestLane(float x) const;
