@@ -95,7 +95,7 @@ const char* const ObjectKeys[] = {"name",  "tag",        "layer",    "active",  
 struct PendingRef {
     const FieldType* type;
     void* value;
-    const Json* spec;
+    const Json* source;
     std::string path;
 };
 
@@ -486,7 +486,7 @@ private:
     void Resolve(const PendingRef& r, const std::vector<GameObject*>& roots) {
         GameObject* target = nullptr;
         std::string where;
-        if (auto o = r.spec->find("object"); o != r.spec->end()) {
+        if (auto o = r.source->find("object"); o != r.source->end()) {
             std::string p = o->get<std::string>();
             std::string_view head = p, rest;
             if (auto slash = head.find('/'); slash != std::string_view::npos) {
@@ -509,7 +509,7 @@ private:
             target = found.front();
             where = "object \"" + p + "\"";
         } else {
-            std::string name = (*r.spec)["template"].get<std::string>();
+            std::string name = (*r.source)["template"].get<std::string>();
             target = templates_.ForReference(name, *this, r.path + "/template");
             if (!target) return;
             where = "template \"" + name + "\"";
