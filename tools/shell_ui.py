@@ -187,6 +187,7 @@ def race(rs, objs, canvas, car):
     for o in canvas.children:
         if o.name == "Pause":
             click(rs, o, c + "/Pause", "Pause", pause=rs.Ref(c + "/PausePanel"))
+            o.add("ButtonShortcut", key="Escape")
         if o.name == "Leaderboard":
             results(rs, o, c + "/Leaderboard")
 
@@ -194,6 +195,7 @@ def race(rs, objs, canvas, car):
     p = c + "/PausePanel"
     panel.child(rs.label("Title", "PAUSED", (0.5, 0), (0, 48), (380, 50), font=40, colour=(1, 0.6, 0.2, 1)))
     pause_buttons(rs, panel, p, car, 100)
+    next(b for b in panel.children if b.name == "Resume").add("ButtonShortcut", key="Return")
 
     panel = canvas.child(rs.panel("NoInternet", (0.5, 0.5), (0, 0), (460, 360), DARK, active=False))
     p = c + "/NoInternet"
