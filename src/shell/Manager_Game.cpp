@@ -31,6 +31,7 @@ void Manager_Game::OnStart() {
     SaveManager::CreateAndLoadData();
     for (const Unlock& u : UnlockTable()) this->*u.flag = Preferences::GetInt(u.key);
     coins = Preferences::GetInt("coin");
+    coinsAtStart_ = coins;
     // The flag fields keep what was read, so the results of this race announce the car once more.
     for (const Unlock& u : UnlockTable())
         if (coins >= u.threshold && this->*u.flag == 0) Preferences::SetInt(u.key, 2);
@@ -50,7 +51,9 @@ void Manager_Game::AddOnePoint() {
 
 void Manager_Game::Die() {
     if (crashTime_ < 0) crashTime_ = Engine::Current()->time;
-    Preferences::SetInt("coin", coins + score);
+    // The race is banked once: a later contact (the car coasts on into traffic) rewrites the same
+    // total instead of adding the score again on top of the re-read one.
+    Preferences::SetInt("coin", coinsAtStart_ + score);
     StartRoutine("var", var());
 }
 

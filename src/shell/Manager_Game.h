@@ -68,6 +68,7 @@ public:
 
 private:
     int passes_ = 0;
+    int coinsAtStart_ = 0;
     double crashTime_ = -1;
     bool inBonus_ = false;
 };

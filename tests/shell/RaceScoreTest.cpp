@@ -221,12 +221,12 @@ TEST_F(RaceScore, MultiFlagStartsTheRaceAtFiveHundred) {
     }
 }
 
-TEST_F(RaceScore, ASecondDieWritesTheSameTotalEarlyButAddsTheScoreAgainAfterTheReread) {
+TEST_F(RaceScore, ASecondDieBanksTheRaceOnlyOnceBeforeAndAfterTheReread) {
     struct Case {
         float secondDieAfter;
         int coinAfter;
     };
-    for (Case c : {Case{0.0f, 1100}, Case{0.5f, 1100}, Case{1.5f, 1200}}) {
+    for (Case c : {Case{0.0f, 1100}, Case{0.5f, 1100}, Case{1.5f, 1100}}) {
         SCOPED_TRACE(c.secondDieAfter);
         Preferences::DeleteAll();
         SaveManager::bestScore = 0;
