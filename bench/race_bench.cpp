@@ -2,6 +2,7 @@
 // component, as the shipped "Dravik2" scene builds them. Reports microseconds per frame and the heap
 // allocations of a warmed-up frame.
 
+#include "bench/CountingAllocator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,40 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// The counting allocator hands out malloc'd blocks; GCC cannot see that new and free pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Velmora;
 using namespace Velmora::Platform;
@@ -93,9 +61,9 @@ void BM_RaceFrame(benchmark::State& state) {
     StartRace(engine);
     long long frames = 0, allocs = 0, allocating = 0;
     for (auto _ : state) {
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = Velmora::Bench::Allocations();
         engine.Step(Dt);
-        long long made = allocations.load(std::memory_order_relaxed) - before;
+        long long made = Velmora::Bench::Allocations() - before;
         allocs += made;
         allocating += made > 0;
         ++frames;

@@ -3,6 +3,7 @@
 // menu through the race button, a pause, and the way back through the pause panel. Reports
 // microseconds and heap allocations.
 
+#include "bench/CountingAllocator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,40 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-
-// The counting allocator hands out malloc'd blocks; GCC cannot see that new and free pair up here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Velmora::Platform;
 
@@ -79,9 +47,9 @@ void BM_MenuFrame(benchmark::State& state) {
     OpenMenu(engine);
     long long frames = 0, allocs = 0;
     for (auto _ : state) {
-        long long before = allocations.load(std::memory_order_relaxed);
+        long long before = Velmora::Bench::Allocations();
         engine.Step(Dt);
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += Velmora::Bench::Allocations() - before;
         ++frames;
     }
     state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / double(frames ? frames : 1));

@@ -2,6 +2,7 @@
 // frame and the in-run mission checks every 0.1 s. Also the cost of one mission check on its own.
 // Heap allocations per iteration are reported beside the times.
 
+#include "bench/CountingAllocator.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/MissionManager.h"
@@ -11,31 +12,6 @@
 #include "platform/data/SceneManager.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -66,14 +42,14 @@ struct RunningRun {
 void BM_RunFrame(benchmark::State& state) {
     RunningRun run;
     if (!run.ok) return state.SkipWithError("RunScene did not load");
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (auto _ : state) {
         run.data->AddToScore(0.001f);
         run.game->CoinCollected(0, true);
         run.engine.Step(1.0f / 60);
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(Velmora::Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunFrame);
 
@@ -81,10 +57,10 @@ void BM_MissionCheck(benchmark::State& state) {
     RunningRun run;
     if (!run.ok) return state.SkipWithError("RunScene did not load");
     MissionManager* missions = MissionManager::instance;
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (auto _ : state) benchmark::DoNotOptimize(missions->CheckForCompletedMissions(true));
-    state.counters["allocs/check"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/check"] = benchmark::Counter(
+        static_cast<double>(Velmora::Bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MissionCheck);
 

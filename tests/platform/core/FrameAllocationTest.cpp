@@ -1,38 +1,10 @@
 #include "bench/CoreScene.h"
+#include "bench/CountingAllocator.h"
 #include "bench/MediaScene.h"
 #include "bench/PhysicsScene.h"
 #include "bench/WidgetScene.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts every heap allocation of this test program. GCC cannot tell that these replacements pair
-// malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// Standard algorithms take their scratch buffers through the non-throwing form; it must pair with
-// the delete below as well.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -40,9 +12,9 @@ TEST(FrameAllocation, AWarmedUpFrameAllocatesNothing) {
     Velmora::Platform::Engine engine;
     Velmora::Bench::BuildCoreScene();
     for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60);
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
     EXPECT_EQ(engine.RoutineCount(), 100u);
 }
 
@@ -51,9 +23,9 @@ TEST(FrameAllocation, AWarmedUpFrameOfClipsParticlesAndSoundAllocatesNothing) {
     Velmora::Bench::BuildMediaScene(50);
     // Long enough for the animator to have switched both ways and the effect to be at its peak.
     for (int i = 0; i < 200; ++i) engine.Step(1.0f / 60);
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
 }
 
 TEST(FrameAllocation, WarmedUpPointerRoutingLayoutAndPoolReuseAllocateNothing) {
@@ -76,9 +48,9 @@ TEST(FrameAllocation, WarmedUpPointerRoutingLayoutAndPoolReuseAllocateNothing) {
         engine.Step(1.0f / 60);
     };
     for (int i = 0; i < 10; ++i) frame(i);
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 120; ++i) frame(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
     EXPECT_EQ(w.clicks, 130);
 }
 
@@ -89,12 +61,12 @@ TEST(FrameAllocation, AWarmedUpPhysicsFrameWithAMovingTrackAndACarAllocatesNothi
         scene.Advance();
         engine.Step(0.02f);
     }
-    long before = allocations.load();
+    long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 120; ++i) {
         scene.Advance();
         engine.Step(0.02f);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
     Velmora::Platform::Physics::ResetLayerCollisions();
 }
 
