@@ -1,23 +1,7 @@
 #include "race/gear.h"
 
-#include "platform/widgets/Text.h"
-#include "platform/widgets/TextMesh.h"
-
 namespace Velmora::Game {
 
-using namespace Platform;
-
 VELMORA_REGISTER_COMPONENT(gear)
-
-void gear::OnStart() {
-    obj2 = GameObject::FindWithTag(SourceTag);
-}
-
-void gear::OnUpdate() {
-    if (!obj2) return;
-    auto* from = obj2->GetComponent<Text>();
-    auto* to = GetComponent<TextMesh>();
-    if (from && to) to->text = from->text;
-}
 
 } // namespace Velmora::Game

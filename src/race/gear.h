@@ -1,24 +1,15 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "race/DashboardTextCopy.h"
 
 namespace Velmora::Game {
 
 // Copies the gear-tagged dashboard text into its 3D text, so the gear shows in the world too.
-class gear : public Platform::Behaviour {
+class gear : public DashboardTextCopy {
     VELMORA_COMPONENT(gear)
 public:
-    Platform::Ref<Platform::GameObject> obj2;
-
-    static void Describe(Platform::TypeBuilder& t) {
-        Behaviour::Describe(t);
-        t.Field("obj2", &gear::obj2);
-    }
-
-    static constexpr const char* SourceTag = "gear";
-    void OnStart() override;
-    void OnUpdate() override;
+    static void Describe(Platform::TypeBuilder& t) { DashboardTextCopy::Describe(t); }
+    const char* SourceTag() const override { return "gear"; }
 };
 
 } // namespace Velmora::Game

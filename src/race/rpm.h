@@ -1,24 +1,15 @@
 #pragma once
 
-#include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "race/DashboardTextCopy.h"
 
 namespace Velmora::Game {
 
 // Copies the dashboard's rpm text (tagged "Finish") into its 3D text.
-class rpm : public Platform::Behaviour {
+class rpm : public DashboardTextCopy {
     VELMORA_COMPONENT(rpm)
 public:
-    Platform::Ref<Platform::GameObject> obj2;
-
-    static void Describe(Platform::TypeBuilder& t) {
-        Behaviour::Describe(t);
-        t.Field("obj2", &rpm::obj2);
-    }
-
-    static constexpr const char* SourceTag = "Finish";
-    void OnStart() override;
-    void OnUpdate() override;
+    static void Describe(Platform::TypeBuilder& t) { DashboardTextCopy::Describe(t); }
+    const char* SourceTag() const override { return "Finish"; }
 };
 
 } // namespace Velmora::Game
