@@ -24,7 +24,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-    OnDisable();
+    if (PhysicsWorld* w = PhysicsWorld::Find(Engine::Current())) w->DestroyCollider(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

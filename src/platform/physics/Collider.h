@@ -31,6 +31,7 @@ public:
 
     // Physics-world bookkeeping; not for game code.
     void* physicsHandle = nullptr;
+    void* physicsCache = nullptr; // kept while disabled
 };
 
 class BoxCollider : public Collider {

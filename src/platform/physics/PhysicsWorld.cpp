@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 
 namespace Velmora::Platform {
@@ -122,11 +123,32 @@ PhysicsWorld::~PhysicsWorld() {
         if (p->object) world_->removeCollisionObject(p->object.get());
         if (p->alive) p->collider->physicsHandle = nullptr;
     }
+    for (ColliderProxy* p : parked_)
+        if (p->alive) p->collider->physicsCache = nullptr;
+    for (BodyProxy* bp : parkedBodies_)
+        if (bp->alive) bp->rb->physicsCache = nullptr;
     for (ColliderProxy* p : colliders_) delete p;
     for (ColliderProxy* p : graveyard_) delete p;
+    for (ColliderProxy* p : parked_) delete p;
     for (BodyProxy* bp : bodies_) delete bp;
     for (BodyProxy* bp : bodyGraveyard_) delete bp;
+    for (BodyProxy* bp : parkedBodies_) delete bp;
 }
+
+namespace {
+// Swap-and-pop out of a list of disabled proxies, whose entries know their place.
+template <typename P> void Unpark(std::vector<P*>& list, P* p) {
+    std::size_t at = static_cast<std::size_t>(p->parkedAt);
+    list[at] = list.back();
+    list[at]->parkedAt = static_cast<int>(at);
+    list.pop_back();
+    p->parkedAt = -1;
+}
+template <typename P> void Park(std::vector<P*>& list, P* p) {
+    p->parkedAt = static_cast<int>(list.size());
+    list.push_back(p);
+}
+} // namespace
 
 PhysicsWorld* PhysicsWorld::Find(Engine* engine) {
     return engine ? engine->FindSystem<PhysicsWorld>() : nullptr;
@@ -295,6 +317,8 @@ void PhysicsWorld::UpdateShape(ColliderProxy& p, const std::array<float, 3>& dim
         if (btBroadphaseProxy* bp = p.object->getBroadphaseHandle())
             world_->getPairCache()->cleanProxyFromPairs(bp, dispatcher_.get());
     } else if (p.shape) {
+        // A disabled body's compound is rebuilt only when the body comes back: let go of the shape now.
+        if (p.inCompound && p.inCompound->removed) ClearCompound(*p.inCompound);
         // A body's compound still points at the old shape until it is rebuilt.
         retiredShapes_.push_back(std::move(p.shape));
     }
@@ -355,7 +379,14 @@ void PhysicsWorld::RefreshBodyTag(BodyProxy& bp) {
 }
 
 void PhysicsWorld::InsertStandalone(ColliderProxy& p) {
-    p.object = std::make_unique<btCollisionObject>();
+    if (p.spare) {
+        // The kept object, reset to exactly what a new one would be.
+        p.object = std::move(p.spare);
+        p.object->~btCollisionObject();
+        new (p.object.get()) btCollisionObject();
+    } else {
+        p.object = std::make_unique<btCollisionObject>();
+    }
     p.object->setCollisionShape(p.shape.get());
     int flags = p.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -371,7 +402,7 @@ void PhysicsWorld::InsertStandalone(ColliderProxy& p) {
 void PhysicsWorld::RemoveStandalone(ColliderProxy& p) {
     if (!p.object) return;
     world_->removeCollisionObject(p.object.get());
-    p.object.reset();
+    p.spare = std::move(p.object);
 }
 
 void PhysicsWorld::AttachTo(ColliderProxy& p, BodyProxy* body) {
@@ -396,9 +427,25 @@ void PhysicsWorld::Detach(ColliderProxy& p) {
     p.childIndex = -1;
 }
 
+void PhysicsWorld::ClearCompound(BodyProxy& bp) {
+    btCompoundShape& compound = *bp.compound;
+    // From the back, so each removal undoes the latest insertion into the compound's tree.
+    for (int i = compound.getNumChildShapes(); i-- > 0;) compound.removeChildShapeByIndex(i);
+    compound.recalculateLocalAabb();
+    for (ColliderProxy* m : bp.built)
+        if (m->inCompound == &bp) m->inCompound = nullptr;
+    bp.built.clear();
+}
+
+// The compound is refilled in place rather than replaced, so a body switched off and on again
+// reuses its shape; it ends up exactly as a new one filled in the same order.
 void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
     bp.compoundDirty = false;
-    auto compound = std::make_unique<btCompoundShape>();
+    btRigidBody* body = bp.body.get();
+    bool inWorld = body->getBroadphaseHandle() != nullptr;
+    if (inWorld) world_->removeRigidBody(body);
+    ClearCompound(bp);
+    btCompoundShape* compound = bp.compound.get();
     WorldPose bodyPose = ComputePose(bp.rb->transform());
     btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
     int index = 0;
@@ -412,14 +459,19 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
             m->local = bodyT.inverse() * ShapePlacement(*m, pose);
         m->pose = pose;
         m->posed = true;
+        if (BodyProxy* before = m->inCompound; before && before != &bp) {
+            // A shape sits in one compound at a time, so that freeing it needs to clear only that one.
+            if (before->removed)
+                ClearCompound(*before);
+            else
+                RebuildCompound(*before);
+        }
         m->childIndex = index++;
         compound->addChildShape(m->local, m->shape.get());
+        m->inCompound = &bp;
+        bp.built.push_back(m);
     }
-    btRigidBody* body = bp.body.get();
-    bool inWorld = body->getBroadphaseHandle() != nullptr;
-    if (inWorld) world_->removeRigidBody(body);
-    body->setCollisionShape(compound.get());
-    bp.compound = std::move(compound);
+    body->setCollisionShape(compound);
     bp.mass = -1; // mass properties depend on the shape
     RefreshBodyTag(bp);
     AddBodyObject(body, static_cast<int>(bp.tag.group), -1);
@@ -433,17 +485,31 @@ void PhysicsWorld::AddCollider(Collider& c) {
                    c.gameObject().name + "' is left out");
         return;
     }
-    auto* p = new ColliderProxy;
-    if (dynamic_cast<BoxCollider*>(&c))
-        p->kind = ShapeKind::Box;
-    else if (dynamic_cast<SphereCollider*>(&c))
-        p->kind = ShapeKind::Sphere;
-    else if (dynamic_cast<CapsuleCollider*>(&c))
-        p->kind = ShapeKind::Capsule;
-    else {
-        delete p;
-        Log::Warning("collider on '" + c.gameObject().name + "' has no shape; it is ignored");
-        return;
+    auto* p = static_cast<ColliderProxy*>(c.physicsCache);
+    if (p) {
+        c.physicsCache = nullptr;
+        Unpark(parked_, p);
+        // Everything as for a new proxy, but for the Bullet objects and what they were built from.
+        ColliderProxy fresh;
+        fresh.kind = p->kind;
+        fresh.shape = std::move(p->shape);
+        fresh.spare = std::move(p->spare);
+        fresh.dims = p->dims;
+        fresh.inCompound = p->inCompound;
+        *p = std::move(fresh);
+    } else {
+        p = new ColliderProxy;
+        if (dynamic_cast<BoxCollider*>(&c))
+            p->kind = ShapeKind::Box;
+        else if (dynamic_cast<SphereCollider*>(&c))
+            p->kind = ShapeKind::Sphere;
+        else if (dynamic_cast<CapsuleCollider*>(&c))
+            p->kind = ShapeKind::Capsule;
+        else {
+            delete p;
+            Log::Warning("collider on '" + c.gameObject().name + "' has no shape; it is ignored");
+            return;
+        }
     }
     p->collider = &c;
     p->alive = &c;
@@ -452,7 +518,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p->trigger = c.isTrigger;
     p->pose = ComputePose(c.transform());
     p->posed = true;
-    UpdateShape(*p, DimsOf(*p, p->pose));
+    std::array<float, 3> dims = DimsOf(*p, p->pose);
+    if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
     c.physicsHandle = p;
     colliders_.push_back(p);
     BodyProxy* body = NearestBody(c);
@@ -490,16 +557,36 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     Detach(*p);
     if (body && body->compoundDirty && !body->removed) RebuildCompound(*body);
     std::erase(colliders_, p);
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits = std::move(exitsSpare_);
+    exits.clear();
     EraseProxy(p, exits);
-    FreeProxy(p);
+    Park(parked_, p);
+    c.physicsCache = p;
     Engine* engine = Engine::Current();
-    if (engine && engine->tearingDown()) return;
-    for (auto& [a, b] : exits) {
-        if (!a || !b) continue;
-        Event e{Event::Exit, 0, nullptr, nullptr, {}};
-        DeliverPair(e, *a, *b);
+    if (!engine || !engine->tearingDown())
+        for (auto& [a, b] : exits) {
+            if (!a || !b) continue;
+            Event e{Event::Exit, 0, nullptr, nullptr, {}};
+            DeliverPair(e, *a, *b);
+        }
+    exits.clear();
+    exitsSpare_ = std::move(exits);
+}
+
+void PhysicsWorld::DestroyCollider(Collider& c) {
+    RemoveCollider(c);
+    auto* p = static_cast<ColliderProxy*>(c.physicsCache);
+    if (!p) return;
+    c.physicsCache = nullptr;
+    Unpark(parked_, p);
+    if (BodyProxy* holder = p->inCompound) {
+        // Its shape is going: no compound may keep pointing at it.
+        if (holder->removed)
+            ClearCompound(*holder);
+        else
+            RebuildCompound(*holder);
     }
+    FreeProxy(p);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -509,12 +596,32 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
                    " bodies and colliders; the body of '" + rb.gameObject().name + "' is left out");
         return;
     }
-    auto* bp = new BodyProxy;
+    auto* bp = static_cast<BodyProxy*>(rb.physicsCache);
+    if (bp) {
+        rb.physicsCache = nullptr;
+        Unpark(parkedBodies_, bp);
+        BodyProxy fresh;
+        fresh.compound = std::move(bp->compound);
+        fresh.body = std::move(bp->body);
+        fresh.built = std::move(bp->built);
+        fresh.members = std::move(bp->members);
+        fresh.members.clear();
+        fresh.actions = std::move(bp->actions);
+        fresh.actions.clear();
+        *bp = std::move(fresh);
+        // The kept body, reset to exactly what a new one would be.
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, bp->compound.get());
+        bp->body->~btRigidBody();
+        new (bp->body.get()) btRigidBody(info);
+    } else {
+        bp = new BodyProxy;
+        bp->compound = std::make_unique<btCompoundShape>();
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, bp->compound.get());
+        bp->body = std::make_unique<btRigidBody>(info);
+    }
     bp->rb = &rb;
+    bp->alive = &rb;
     bp->id = nextId_++;
-    bp->compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, bp->compound.get());
-    bp->body = std::make_unique<btRigidBody>(info);
     WorldPose pose = ComputePose(rb.transform());
     btTransform t(ToBt(pose.rotation), ToBt(pose.position));
     bp->body->setWorldTransform(t);
@@ -527,7 +634,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.physicsHandle = bp;
     bodies_.push_back(bp);
     // Colliders already in the world that this body now carries.
-    std::vector<Collider*> carried;
+    std::vector<Collider*> carried = std::move(carriedSpare_);
+    carried.clear();
     rb.gameObject().GetComponentsInChildren(carried, false);
     for (Collider* c : carried) {
         auto* p = static_cast<ColliderProxy*>(c->physicsHandle);
@@ -537,6 +645,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         if (old && old->compoundDirty) RebuildCompound(*old);
         AttachTo(*p, bp);
     }
+    carried.clear();
+    carriedSpare_ = std::move(carried);
     RebuildCompound(*bp);
     bp->body->setLinearVelocity(ToBt(rb.storedVelocity_));
     bp->body->setAngularVelocity(ToBt(rb.storedAngularVelocity_));
@@ -554,14 +664,30 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     bp->actions.clear();
     world_->removeRigidBody(bp->body.get());
     // Its colliders stay in the world, as scenery or carried by a body further up.
-    std::vector<ColliderProxy*> members = bp->members;
+    std::vector<ColliderProxy*> members = std::move(membersSpare_);
+    members.assign(bp->members.begin(), bp->members.end());
     for (ColliderProxy* p : members) {
         Detach(*p);
         BodyProxy* next = NearestBody(*p->collider);
         AttachTo(*p, next);
         if (next && next->compoundDirty) RebuildCompound(*next);
     }
+    members.clear();
+    membersSpare_ = std::move(members);
     std::erase(bodies_, bp);
+    // Its compound keeps its pieces for when it comes back; rebuilding it now would only be undone.
+    Park(parkedBodies_, bp);
+    rb.physicsCache = bp;
+}
+
+void PhysicsWorld::DestroyBody(Rigidbody& rb) {
+    RemoveBody(rb);
+    auto* bp = static_cast<BodyProxy*>(rb.physicsCache);
+    if (!bp) return;
+    rb.physicsCache = nullptr;
+    Unpark(parkedBodies_, bp);
+    for (ColliderProxy* m : bp->built)
+        if (m->inCompound == bp) m->inCompound = nullptr;
     if (dispatchDepth_ > 0)
         bodyGraveyard_.push_back(bp);
     else
@@ -838,11 +964,16 @@ void PhysicsWorld::CollectContacts() {
     solidPairs_.swap(solidScratch_);
 }
 
+// A collider switched off since the event was found, even if it is back on with a new id by now.
+bool PhysicsWorld::Stale(const Event& e) {
+    return e.a->removed || e.b->removed || PairKey(e.a, e.b) != e.key;
+}
+
 void PhysicsWorld::Dispatch() {
     ++dispatchDepth_;
     for (std::size_t i = 0; i < events_.size(); ++i) {
         Event e = events_[i];
-        if (e.kind == Event::Done || e.a->removed || e.b->removed) continue;
+        if (e.kind == Event::Done || Stale(e)) continue;
         events_[i].kind = Event::Done;
         if (e.kind == Event::Enter) {
             auto it = std::lower_bound(triggerPairs_.begin(), triggerPairs_.end(), e.key,
@@ -894,7 +1025,7 @@ void PhysicsWorld::DeliverPair(const Event& e, Collider& a, Collider& b) {
         SendTo(a, [&](Component& c) {
             if (rb) c.OnTriggerEnter(*rb);
         });
-        if (!ra || !rb || (e.a && (e.a->removed || e.b->removed))) return;
+        if (!ra || !rb || (e.a && Stale(e))) return;
         SendTo(b, [&](Component& c) {
             if (ra) c.OnTriggerEnter(*ra);
         });
@@ -914,7 +1045,7 @@ void PhysicsWorld::DeliverPair(const Event& e, Collider& a, Collider& b) {
         SendTo(a, [&](Component& c) {
             if (rb) c.OnCollisionEnter(onA);
         });
-        if (!ra || !rb || (e.a && (e.a->removed || e.b->removed))) return;
+        if (!ra || !rb || (e.a && Stale(e))) return;
         Collision onB{&a, e.contact.point, -e.contact.normalOnA, va - vb};
         SendTo(b, [&](Component& c) {
             if (ra) c.OnCollisionEnter(onB);

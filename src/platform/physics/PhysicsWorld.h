@@ -71,6 +71,12 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionShape> shape;
     // Null for a solid collider of a body: those are children of the body's compound shape.
     std::unique_ptr<btCollisionObject> object;
+    // The collision object kept while the collider is out of the world or carried by a body, so that
+    // switching a pooled object back on makes nothing new.
+    std::unique_ptr<btCollisionObject> spare;
+    // The body whose compound holds this collider's shape, which may lag behind `body`.
+    BodyProxy* inCompound = nullptr;
+    int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
     int childIndex = -1;
     // What Bullet was last given, so unchanged colliders cost a comparison.
@@ -84,12 +90,15 @@ struct ColliderProxy {
 
 struct BodyProxy {
     Rigidbody* rb = nullptr;
+    Ref<Rigidbody> alive;
     std::uint32_t id = 0;
     bool removed = false;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     std::vector<ColliderProxy*> members; // every collider carried by this body
+    std::vector<ColliderProxy*> built;   // the colliders whose shapes are in the compound, in order
+    int parkedAt = -1;
     std::vector<btActionInterface*> actions;
     bool compoundDirty = true;
     // State applied to Bullet; compared with the component's fields each step.
@@ -118,9 +127,13 @@ public:
     static PhysicsWorld& Of(Engine& engine);
 
     void AddCollider(Collider& c);
+    // Takes the collider out of the world but keeps its Bullet objects for when it is enabled again.
     void RemoveCollider(Collider& c);
+    // Takes it out and frees what it kept.
+    void DestroyCollider(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
+    void DestroyBody(Rigidbody& rb);
     // Applies a body's fields now (mass, kinematic, gravity, constraints, drag).
     void ApplyBodySettings(BodyProxy& bp);
 
@@ -196,6 +209,7 @@ private:
     void AttachTo(ColliderProxy& p, BodyProxy* body);
     void Detach(ColliderProxy& p);
     void RebuildCompound(BodyProxy& bp);
+    void ClearCompound(BodyProxy& bp);
     void RefreshTag(ColliderProxy& p);
     void RefreshBodyTag(BodyProxy& bp);
     void UpdateShape(ColliderProxy& p, const std::array<float, 3>& dims);
@@ -208,6 +222,7 @@ private:
     void CollectContacts();
     void Dispatch();
     void DeliverPair(const Event& e, Collider& a, Collider& b);
+    static bool Stale(const Event& e);
     void EraseProxy(ColliderProxy* p, std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& exits);
     void FreeProxy(ColliderProxy* p);
     void RefilterAll();
@@ -224,6 +239,13 @@ private:
     std::vector<BodyProxy*> bodies_;
     std::vector<ColliderProxy*> graveyard_;
     std::vector<BodyProxy*> bodyGraveyard_;
+    // Disabled colliders and bodies, kept for reuse until their components are destroyed.
+    std::vector<ColliderProxy*> parked_;
+    std::vector<BodyProxy*> parkedBodies_;
+    // Scratch lists lent out per call (a nested call gets a fresh one), so they keep their capacity.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exitsSpare_;
+    std::vector<ColliderProxy*> membersSpare_;
+    std::vector<Collider*> carriedSpare_;
     std::vector<PairRecord> triggerPairs_, solidPairs_, scratch_, solidScratch_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     std::vector<Event> events_;

@@ -33,7 +33,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
-    OnDisable();
+    if (PhysicsWorld* w = PhysicsWorld::Find(Engine::Current())) w->DestroyBody(*this);
 }
 
 Vector3 Rigidbody::velocity() const {

@@ -69,6 +69,7 @@ public:
     void OnDestroy() override;
 
     void* physicsHandle = nullptr;
+    void* physicsCache = nullptr; // kept while disabled
 
 private:
     friend class PhysicsWorld;

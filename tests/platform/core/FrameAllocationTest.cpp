@@ -3,6 +3,7 @@
 #include "bench/MediaScene.h"
 #include "bench/PhysicsScene.h"
 #include "bench/WidgetScene.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,83 @@ TEST(FrameAllocation, AWarmedUpPhysicsFrameWithAMovingTrackAndACarAllocatesNothi
         engine.Step(0.02f);
     }
     EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
+    Velmora::Platform::Physics::ResetLayerCollisions();
+}
+
+// Pooled road pieces and traffic cars are switched off and on again all race long; each time
+// their colliders and bodies must go back into the world with what they had.
+TEST(FrameAllocation, SwitchingPooledCollidersAndAKinematicBodyOffAndOnAllocatesNothing) {
+    using namespace Velmora::Platform;
+    Engine engine;
+    Velmora::Bench::BuildPhysicsScene(false);
+    std::vector<GameObject*> pooled;
+    GameObject* car = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        // A car: a trigger round it and a solid piece on a child, carried by a kinematic body.
+        car = GameObject::Create("Traffic");
+        car->transform().SetPosition({0, 1, 15.0f + 40 * i});
+        auto* sensor = car->AddComponent<BoxCollider>();
+        sensor->size = {2, 2, 4};
+        sensor->isTrigger = true;
+        auto* rb = car->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        GameObject* shell = GameObject::Create("Body", &car->transform());
+        shell->AddComponent<BoxCollider>()->size = {1.8f, 1.4f, 3.8f};
+        pooled.push_back(car);
+        // A road piece: a trigger volume over a ground box and two rails.
+        GameObject* road = GameObject::Create("Road");
+        road->transform().SetPosition({0, 0, 35.0f + 40 * i});
+        auto* volume = road->AddComponent<BoxCollider>();
+        volume->size = {6, 4, 10};
+        volume->isTrigger = true;
+        Velmora::Bench::AddBox(road, "Ground", "Default", {0, -0.5f, 0}, {6, 1, 10}, false);
+        Velmora::Bench::AddBox(road, "Rail", "Default", {-3.5f, 0.5f, 0}, {1, 1, 10}, false);
+        Velmora::Bench::AddBox(road, "Rail", "Default", {3.5f, 0.5f, 0}, {1, 1, 10}, false);
+        pooled.push_back(road);
+    }
+    PhysicsWorld* world = PhysicsWorld::Find(&engine);
+    ASSERT_NE(world, nullptr);
+    auto setAll = [&](bool on) {
+        for (GameObject* go : pooled) go->SetActive(on);
+    };
+    // Off for a step, on for a step, and once each step off and straight back on.
+    auto cycle = [&](int i) {
+        setAll(false);
+        engine.Step(0.02f);
+        setAll(true);
+        car->GetComponent<Rigidbody>()->MovePosition({0, 1, 216.0f + float(i % 4)});
+        engine.Step(0.02f);
+        setAll(false);
+        setAll(true);
+        car->GetComponent<Rigidbody>()->MovePosition({0, 1, 215});
+        engine.Step(0.02f);
+    };
+    for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+    std::size_t colliders = world->colliderCount();
+    std::size_t pairs = world->triggerPairCount();
+    setAll(false);
+    std::size_t pairsOff = world->triggerPairCount();
+    // The track's own triggers stay on the runner; the cars' ones went with them.
+    ASSERT_GT(pairs, pairsOff);
+    setAll(true);
+    engine.Step(0.02f);
+    ASSERT_EQ(world->triggerPairCount(), pairs);
+    for (int i = 0; i < 5; ++i) cycle(i);
+    long before = allocations.load();
+    for (int i = 0; i < 60; ++i) cycle(i);
+    EXPECT_EQ(allocations.load() - before, 0);
+    // Back in the world as before: every collider, every overlap, and the body found by rays.
+    EXPECT_EQ(world->colliderCount(), colliders);
+    EXPECT_EQ(world->triggerPairCount(), pairs);
+    setAll(false);
+    EXPECT_EQ(world->colliderCount(), colliders - pooled.size() / 2 * 6);
+    EXPECT_EQ(world->triggerPairCount(), pairsOff);
+    setAll(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 15}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Body");
+    EXPECT_EQ(hit.collider->attachedRigidbody(), pooled[0]->GetComponent<Rigidbody>());
     Velmora::Platform::Physics::ResetLayerCollisions();
 }
 
