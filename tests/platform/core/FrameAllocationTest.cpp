@@ -131,9 +131,9 @@ TEST(FrameAllocation, SwitchingPooledCollidersAndAKinematicBodyOffAndOnAllocates
     engine.Step(0.02f);
     ASSERT_EQ(world->triggerPairCount(), pairs);
     for (int i = 0; i < 5; ++i) cycle(i);
-    long before = allocations.load();
+    long long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 60; ++i) cycle(i);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
     // Back in the world as before: every collider, every overlap, and the body found by rays.
     EXPECT_EQ(world->colliderCount(), colliders);
     EXPECT_EQ(world->triggerPairCount(), pairs);
