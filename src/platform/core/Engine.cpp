@@ -342,40 +342,29 @@ void Engine::SweepRoutines() {
     routinesDirty_ = false;
 }
 
-void Engine::StopRoutines(Behaviour* owner, std::string_view name) {
-    for (auto& e : routines_) {
-        if (e.owner != owner || e.stopped || e.name != name) continue;
-        e.stopped = true;
-        routinesDirty_ = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
+// A routine that is running now stops at its next suspension; Resume destroys it then.
+void Engine::Stop(RoutineEntry& e) {
+    e.stopped = true;
+    routinesDirty_ = true;
+    if (!e.running) {
+        e.handle.destroy();
+        e.handle = {};
     }
+}
+
+void Engine::StopRoutines(Behaviour* owner, std::string_view name) {
+    for (auto& e : routines_)
+        if (e.owner == owner && !e.stopped && e.name == name) Stop(e);
 }
 
 void Engine::StopRoutine(Behaviour* owner, RoutineId id) {
-    for (auto& e : routines_) {
-        if (e.owner != owner || e.stopped || e.id != id) continue;
-        e.stopped = true;
-        routinesDirty_ = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
+    for (auto& e : routines_)
+        if (e.owner == owner && !e.stopped && e.id == id) Stop(e);
 }
 
 void Engine::StopAllRoutines(Behaviour* owner) {
-    for (auto& e : routines_) {
-        if (e.owner != owner || e.stopped) continue;
-        e.stopped = true;
-        routinesDirty_ = true;
-        if (!e.running) {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
+    for (auto& e : routines_)
+        if (e.owner == owner && !e.stopped) Stop(e);
 }
 
 bool Engine::IsRoutineRunning(const Behaviour* owner, std::string_view name) const {

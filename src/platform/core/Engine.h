@@ -124,6 +124,7 @@ private:
     void RunStarts();
     void ResumeRoutines(bool endOfFrame);
     bool Resume(RoutineEntry& entry);
+    void Stop(RoutineEntry& entry);
     void FlushDestroys();
     void DestroyTreeNow(GameObject* go);
     void DestroyComponentNow(Component* c);
