@@ -8,7 +8,6 @@ namespace Velmora::Platform {
 namespace {
 struct LogState {
     bool echo = true;
-    bool echoInfo = true;
     int warnings = 0;
     int errors = 0;
     int nextId = 1;
@@ -24,7 +23,7 @@ void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     if (level == LogLevel::Warning) ++s.warnings;
     if (level == LogLevel::Error) ++s.errors;
-    if (s.echo && (level != LogLevel::Info || s.echoInfo)) {
+    if (s.echo) {
         const char* prefix =
             level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
@@ -36,9 +35,6 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetEcho(bool echo) {
     State().echo = echo;
-}
-void Log::SetEchoInfo(bool echo) {
-    State().echoInfo = echo;
 }
 int Log::WarningCount() {
     return State().warnings;

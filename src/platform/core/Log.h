@@ -24,7 +24,6 @@ public:
     static void Write(LogLevel level, std::string_view text);
 
     static void SetEcho(bool echo);
-    static void SetEchoInfo(bool echo);
     static int WarningCount();
     static int ErrorCount();
     static void ResetCounts();

@@ -3,7 +3,6 @@
 namespace Velmora::Platform {
 
 namespace {
-std::uint64_t seed_ = 1;
 std::uint64_t state_ = 1;
 
 // splitmix64: tiny, fast and good enough for gameplay.
@@ -16,13 +15,9 @@ std::uint64_t Mix() {
 } // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    seed_ = seed;
     state_ = seed;
 }
 
-std::uint64_t Random::CurrentSeed() {
-    return seed_;
-}
 std::uint64_t Random::Next() {
     return Mix();
 }

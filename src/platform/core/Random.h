@@ -9,7 +9,6 @@ namespace Velmora::Platform {
 class Random {
 public:
     static void Seed(std::uint64_t seed);
-    static std::uint64_t CurrentSeed();
     // 0..1, both ends included.
     static float Value();
     // min..max, both ends included.

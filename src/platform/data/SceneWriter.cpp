@@ -49,8 +49,7 @@ std::string PathOf(const GameObject& go) {
 
 class Writer {
 public:
-    // In a template file, object paths only reach into the template being written.
-    Writer(const Scene& scene, const GameObject* tree) : scene_(scene), tree_(tree) {}
+    explicit Writer(const Scene& scene) : scene_(scene) {}
 
     Json WriteObject(const GameObject& go) {
         Json j = Json::object();
@@ -98,7 +97,7 @@ private:
             if (auto* c = dynamic_cast<const Component*>(target)) go = &c->gameObject();
         if (!go) return nullptr;
         const GameObject& root = const_cast<Transform&>(go->transform()).root()->gameObject();
-        if (&go->scene() == &scene_ && (!tree_ || &root == tree_)) return Json{{"object", PathOf(*go)}};
+        if (&go->scene() == &scene_) return Json{{"object", PathOf(*go)}};
         Engine* engine = Engine::Current();
         if (engine && &go->scene() == &engine->Templates() && &root == go)
             return Json{{"template", go->name}};
@@ -149,21 +148,14 @@ private:
     }
 
     const Scene& scene_;
-    const GameObject* tree_;
 };
 } // namespace
 
 std::string SceneWriter::WriteScene(const Scene& scene) {
-    Writer w(scene, nullptr);
+    Writer w(scene);
     Json objects = Json::array();
     for (GameObject* root : scene.Roots()) objects.push_back(w.WriteObject(*root));
     return Json{{"objects", std::move(objects)}}.dump(2, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string SceneWriter::WriteTemplates(const std::vector<const GameObject*>& roots) {
-    Json list = Json::array();
-    for (const GameObject* root : roots) list.push_back(Writer(root->scene(), root).WriteObject(*root));
-    return Json{{"templates", std::move(list)}}.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 } // namespace Velmora::Platform

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace Velmora::Platform {
 
-class GameObject;
 class Scene;
 
 // Writes objects in the file format the loader reads, every designer field included. Placed
@@ -13,8 +11,6 @@ class Scene;
 class SceneWriter {
 public:
     static std::string WriteScene(const Scene& scene);
-    // A template file holding these roots (template library objects).
-    static std::string WriteTemplates(const std::vector<const GameObject*>& roots);
 };
 
 } // namespace Velmora::Platform

@@ -38,12 +38,6 @@ ObjectPool::Instance* ObjectPool::Track(const GameObject& go) {
     return nullptr;
 }
 
-const ObjectPool::Instance* ObjectPool::Track(const GameObject& go) const {
-    for (const auto& i : instances_)
-        if (i.object.Get() == &go) return &i;
-    return nullptr;
-}
-
 GameObject* ObjectPool::Spawn(const GameObject& original, Vector3 position, Quaternion rotation,
                               Transform* parent) {
     Prune();
@@ -83,11 +77,6 @@ bool ObjectPool::Despawn(GameObject& instance) {
     i->idleSince = ++despawns_;
     instance.SetActive(false);
     return true;
-}
-
-bool ObjectPool::IsSpawned(const GameObject& instance) const {
-    const Instance* i = Track(instance);
-    return i && !i->idle;
 }
 
 int ObjectPool::IdleCount(const GameObject& original) const {

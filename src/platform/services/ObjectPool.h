@@ -39,7 +39,6 @@ public:
     // False, with a warning, for an object this pool did not hand out or one already despawned.
     bool Despawn(GameObject& instance);
 
-    bool IsSpawned(const GameObject& instance) const;
     int IdleCount(const GameObject& original) const;
     int SpawnedCount(const GameObject& original) const;
 
@@ -51,7 +50,6 @@ private:
         long idleSince = 0;
     };
     Instance* Track(const GameObject& go);
-    const Instance* Track(const GameObject& go) const;
     void Prune();
 
     std::vector<Instance> instances_;
