@@ -1,6 +1,7 @@
 #include "shell/coin.h"
 
 #include "platform/data/Preferences.h"
+#include "shell/SaveManager.h"
 
 #include <string>
 
@@ -11,9 +12,9 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(coin)
 
 void coin::OnStart() {
-    if (Cointext) Cointext->text = std::to_string(Preferences::GetInt("Best Score"));
-    if (Cointext2) Cointext2->text = std::to_string(Preferences::GetInt("coin"));
     int t = Preferences::GetInt("coin");
+    if (Cointext) Cointext->text = std::to_string(Preferences::GetInt(SaveManager::BestScoreKey));
+    if (Cointext2) Cointext2->text = std::to_string(t);
     auto hide = [](const Ref<GameObject>& o) {
         if (o) o->SetActive(false);
     };
