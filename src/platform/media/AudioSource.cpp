@@ -51,16 +51,18 @@ void AudioSource::OnDisable() {
     Unlist(this);
 }
 
+bool AudioSource::ReadyToPlay() const {
+    if (IsActiveAndEnabled()) return true;
+    Log::Warning("AudioSource on '" + gameObject().name + "' cannot play while it is disabled or inactive");
+    return false;
+}
+
 void AudioSource::Play() {
     if (playing_ && paused_) {
         paused_ = false;
         return;
     }
-    if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + gameObject().name +
-                     "' cannot play while it is disabled or inactive");
-        return;
-    }
+    if (!ReadyToPlay()) return;
     if (!clip.Get()) {
         Log::Warning("AudioSource on '" + gameObject().name + "' has no clip to play" +
                      (clip.name.empty() ? std::string() : " ('" + clip.name + "' did not load)"));
@@ -93,11 +95,7 @@ void AudioSource::PlayOneShot(const AudioClip* shot, float volumeScale) {
         Log::Warning("PlayOneShot on '" + gameObject().name + "' was given no clip");
         return;
     }
-    if (!IsActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + gameObject().name +
-                     "' cannot play while it is disabled or inactive");
-        return;
-    }
+    if (!ReadyToPlay()) return;
     if (oneShots_.capacity() == 0) oneShots_.reserve(8);
     static std::uint32_t nextVoice = 0;
     oneShots_.push_back(AudioVoice{shot->shared_from_this(), volumeScale, 0, ++nextVoice});

@@ -78,6 +78,8 @@ public:
     void Advance(double seconds);
 
 private:
+    // False, with a warning, while the source is disabled or its object inactive.
+    bool ReadyToPlay() const;
     double time_ = 0;
     bool playing_ = false;
     bool paused_ = false;
