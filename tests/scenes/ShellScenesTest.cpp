@@ -1,6 +1,5 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -21,7 +20,6 @@
 #include "shell/LeaderboardView.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
-#include "shell/SceneLoader.h"
 
 #include <gtest/gtest.h>
 

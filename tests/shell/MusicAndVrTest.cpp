@@ -1,6 +1,5 @@
 #include "shell/ShellFixture.h"
 
-#include "platform/core/Behaviour.h"
 #include "platform/core/Scene.h"
 #include "platform/media/AudioSource.h"
 #include "platform/widgets/Button.h"

@@ -1,6 +1,5 @@
 #include "shell/ShellFixture.h"
 
-#include "platform/core/Mathf.h"
 #include "platform/core/Time.h"
 #include "platform/widgets/Text.h"
 #include "shell/SceneLoader.h"

@@ -1,7 +1,6 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "DataTestTypes.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/data/DataLoader.h"
