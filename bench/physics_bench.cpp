@@ -8,9 +8,9 @@ namespace {
 
 // Every frame is one physics step (the engine's fixed step is 0.02 s), so the time per frame is
 // the time per physics step plus the engine's small frame overhead.
-void BM_PhysicsStep_MovingTrackAndCar(benchmark::State& state) {
+void StepMovingTrack(benchmark::State& state, bool withCar) {
     Engine engine;
-    PhysicsScene scene = BuildPhysicsScene();
+    PhysicsScene scene = BuildPhysicsScene(withCar);
     for (int i = 0; i < 100; ++i) {
         scene.Advance();
         engine.Step(0.02f);
@@ -19,23 +19,17 @@ void BM_PhysicsStep_MovingTrackAndCar(benchmark::State& state) {
         scene.Advance();
         engine.Step(0.02f);
     }
-    state.SetLabel("300 moving colliders (60 triggers) + kinematic runner + car; one physics step per frame");
     Physics::ResetLayerCollisions();
+}
+
+void BM_PhysicsStep_MovingTrackAndCar(benchmark::State& state) {
+    StepMovingTrack(state, true);
+    state.SetLabel("300 moving colliders (60 triggers) + kinematic runner + car; one physics step per frame");
 }
 BENCHMARK(BM_PhysicsStep_MovingTrackAndCar)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStep_TrackOnly(benchmark::State& state) {
-    Engine engine;
-    PhysicsScene scene = BuildPhysicsScene(false);
-    for (int i = 0; i < 100; ++i) {
-        scene.Advance();
-        engine.Step(0.02f);
-    }
-    for (auto _ : state) {
-        scene.Advance();
-        engine.Step(0.02f);
-    }
-    Physics::ResetLayerCollisions();
+    StepMovingTrack(state, false);
 }
 BENCHMARK(BM_PhysicsStep_TrackOnly)->Unit(benchmark::kMicrosecond);
 
