@@ -30,12 +30,6 @@ std::string Indexed(const char* key, int index) {
     return key + std::to_string(index);
 }
 
-// Bad saved values name the key and the file they came from.
-std::string Saved(const std::string& key) {
-    std::string path = Preferences::Path();
-    return "saved \"" + key + "\" (" + (path.empty() ? std::string("in-memory store") : path) + ")";
-}
-
 } // namespace
 
 void DataManager::Describe(Platform::TypeBuilder& t) {
@@ -69,8 +63,9 @@ void DataManager::OnStart() {
         std::string key = Indexed("PowerUp", i);
         int level = Preferences::GetInt(key, 0);
         if (level < 0 || level > top) {
-            Log::Warning("DataManager: " + Saved(key) + " holds " + std::to_string(level) + ", outside 0.." +
-                         std::to_string(top) + "; using " + std::to_string(std::clamp(level, 0, top)));
+            Log::Warning("DataManager: " + Preferences::DescribeKey(key) + " holds " + std::to_string(level) +
+                         ", outside 0.." + std::to_string(top) + "; using " +
+                         std::to_string(std::clamp(level, 0, top)));
             level = std::clamp(level, 0, top);
         }
         // Only in memory: the stored level stays 0 until the player buys an upgrade.
@@ -220,8 +215,8 @@ void DataManager::SetSelectedCharacter(int character) {
 int DataManager::GetSelectedCharacter() const {
     int selected = Preferences::GetInt("SelectedCharacter", 0);
     if (selected < 0 || selected >= std::max(GetCharacterCount(), 1)) {
-        Log::Warning("DataManager: " + Saved("SelectedCharacter") + " holds " + std::to_string(selected) +
-                     ", not a character; using character 0");
+        Log::Warning("DataManager: " + Preferences::DescribeKey("SelectedCharacter") + " holds " +
+                     std::to_string(selected) + ", not a character; using character 0");
         return 0;
     }
     return selected;

@@ -23,12 +23,6 @@ std::string SlotKey(int slot) {
     return "Mission" + std::to_string(slot);
 }
 
-// Bad saved values name the key and the file they came from.
-std::string Saved(const std::string& key) {
-    std::string path = Preferences::Path();
-    return "saved \"" + key + "\" (" + (path.empty() ? std::string("in-memory store") : path) + ")";
-}
-
 } // namespace
 
 void MissionManager::Describe(Platform::TypeBuilder& t) {
@@ -50,8 +44,8 @@ void MissionManager::OnStart() {
         if (m == -1)
             m = 4 * i;
         else if (m < 0 || m >= MissionTypeCount)
-            Log::Warning("MissionManager: " + Saved(SlotKey(i)) + " holds " + std::to_string(m) +
-                         ", not a mission; that slot is not checked");
+            Log::Warning("MissionManager: " + Preferences::DescribeKey(SlotKey(i)) + " holds " +
+                         std::to_string(m) + ", not a mission; that slot is not checked");
         activeMissions[static_cast<std::size_t>(i)] = static_cast<MissionType>(m);
         // C++ keeps the sign of m in the remainder, as the stored progress expects.
         scoreMultiplier += scoreMultiplierIncrement * static_cast<float>(m % 4);

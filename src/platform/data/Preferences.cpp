@@ -177,6 +177,11 @@ std::string Preferences::DefaultFolder() {
     return ".velmora";
 }
 
+std::string Preferences::DescribeKey(const std::string& key) {
+    std::string path = Path();
+    return "saved \"" + key + "\" (" + (path.empty() ? std::string("in-memory store") : path) + ")";
+}
+
 std::string Preferences::Path() {
     return S().path;
 }

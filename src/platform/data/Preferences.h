@@ -35,6 +35,9 @@ public:
     static std::string DefaultFolder();
     // The database file in use; empty for the in-memory store.
     static std::string Path();
+    // How a message names a stored value: the key and the file it came from, so bad saved values
+    // can be traced.
+    static std::string DescribeKey(const std::string& key);
     static constexpr const char* FileName = "preferences.db";
     static constexpr int SchemaVersion = 1;
 };
