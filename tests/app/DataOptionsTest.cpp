@@ -1,3 +1,5 @@
+#include "app/VelmoraBinary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,7 +21,7 @@ struct Output {
 
 Output Velmora(const std::string& args) {
     Output out;
-    const char* binary = std::getenv("VELMORA_BINARY");
+    const char* binary = VelmoraBinary();
     if (!binary) {
         ADD_FAILURE() << "VELMORA_BINARY is not set: run the tests through ctest";
         return out;

@@ -1,3 +1,5 @@
+#include "app/VelmoraBinary.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,7 +23,7 @@ struct RunResult {
 // Runs `velmora --headless` with the arguments and a report file of its own.
 RunResult Headless(const std::string& args, bool withReport = true) {
     RunResult run;
-    const char* binary = std::getenv("VELMORA_BINARY");
+    const char* binary = VelmoraBinary();
     if (!binary) {
         ADD_FAILURE() << "VELMORA_BINARY is not set: run the tests through ctest";
         return run;

@@ -1,3 +1,4 @@
+#include "app/VelmoraBinary.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunVelmora(const std::string& args) {
-    const char* binary = std::getenv("VELMORA_BINARY");
+    const char* binary = VelmoraBinary();
     if (!binary) {
         ADD_FAILURE() << "VELMORA_BINARY is not set: run the tests through ctest";
         return -1;
@@ -60,7 +61,7 @@ TEST(ScreenshotRunTest, BadWindowSizesAreRefused) {
 namespace {
 
 TEST(PlainRunTest, WithoutADisplayPlainVelmoraPlaysAnAutopilotRaceAndSaysHowItWent) {
-    const char* binary = std::getenv("VELMORA_BINARY");
+    const char* binary = VelmoraBinary();
     ASSERT_NE(binary, nullptr) << "run the tests through ctest";
     fs::path profile = fs::temp_directory_path() / ("velmora_plain_" + std::to_string(::getpid()));
     fs::create_directories(profile);

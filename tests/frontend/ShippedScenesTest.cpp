@@ -32,9 +32,8 @@ protected:
     void SetUp() override {
         FrontendTest::SetUp();
         if (!frontend) return;
-        const char* dir = std::getenv("VELMORA_DATA");
-        ASSERT_TRUE(dir) << "the test runner sets VELMORA_DATA";
-        DataPaths::SetDataDirectory(dir);
+        // $VELMORA_DATA under ctest, else the source tree's data.
+        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
         SceneManager::ForgetCache();
         Preferences::OpenInMemory();
         Preferences::DeleteAll();

@@ -31,9 +31,8 @@ namespace {
 class RunScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("VELMORA_DATA");
-        ASSERT_TRUE(dir) << "the test runner sets VELMORA_DATA";
-        DataPaths::SetDataDirectory(dir);
+        // $VELMORA_DATA under ctest, else the source tree's data.
+        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
         SceneManager::ForgetCache();
         Preferences::OpenInMemory();
         Preferences::DeleteAll();

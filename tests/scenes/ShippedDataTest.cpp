@@ -8,23 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace Velmora::Platform;
 
 namespace {
 
 TEST(ShippedData, PassesTheCheck) {
-    const char* dir = std::getenv("VELMORA_DATA");
-    ASSERT_TRUE(dir) << "the test runner sets VELMORA_DATA";
-    DataReport report = DataChecker::Check(dir);
+    // $VELMORA_DATA under ctest, else the source tree's data.
+    DataReport report = DataChecker::Check(DataPaths::DataDirectory());
     EXPECT_TRUE(report.ok()) << report.ToString();
 }
 
 TEST(ShippedData, EveryListedSceneLoads) {
-    const char* dir = std::getenv("VELMORA_DATA");
-    ASSERT_TRUE(dir);
-    DataPaths::SetDataDirectory(dir);
     SceneManager::ForgetCache();
     Engine engine;
     for (int i = 0; i < SceneManager::SceneCount(); ++i) {
@@ -33,7 +27,6 @@ TEST(ShippedData, EveryListedSceneLoads) {
         engine.Step(1.0f / 60);
         EXPECT_EQ(SceneManager::ActiveSceneIndex(), i);
     }
-    DataPaths::SetDataDirectory("");
     SceneManager::ForgetCache();
 }
 
