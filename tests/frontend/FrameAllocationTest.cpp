@@ -8,33 +8,9 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/UiRect.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 // Counts the heap allocations made through operator new in this test program (the GL driver's own
-// allocations are not ours to count). GCC cannot tell that these replacements pair malloc with
-// free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// allocations are not ours to count).
+#include "bench/CountingAllocator.h"
 
 using namespace Velmora::Platform;
 using namespace Velmora::Frontend;
@@ -58,12 +34,12 @@ TEST_F(WindowFrameAllocation, AWarmedUpFrameOfTheRoadWithItsLabelsAllocatesNothi
         label->AddComponent<Text>()->text = "A label long enough " + std::to_string(i);
     }
     for (int i = 0; i < 30; ++i) Frame();
-    long before = allocations.load();
+    long long before = Velmora::Bench::Allocations();
     for (int i = 0; i < 60; ++i) {
         frontend->PumpEvents();
         engine.Step(1.0f / 60);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(Velmora::Bench::Allocations() - before, 0);
 }
 
 } // namespace
