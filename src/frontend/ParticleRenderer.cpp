@@ -1,4 +1,5 @@
 #include "frontend/ParticleRenderer.h"
+#include "frontend/StreamUpload.h"
 
 #include "frontend/SceneRenderer.h"
 #include "platform/media/ParticleSystem.h"
@@ -79,13 +80,7 @@ void ParticleRenderer::Render(const ViewParams& view) {
     }
     drawn_ = static_cast<int>(sprites_.size());
     if (sprites_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    std::size_t bytes = sprites_.size() * sizeof(Sprite);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), sprites_.data());
+    StreamUpload(vbo_, capacity_, sprites_.data(), sprites_.size() * sizeof(Sprite));
     program_.Use();
     Matrix4 vp = view.projection * view.view;
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);

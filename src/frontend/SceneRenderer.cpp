@@ -1,4 +1,5 @@
 #include "frontend/SceneRenderer.h"
+#include "frontend/StreamUpload.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -253,13 +254,7 @@ void SceneRenderer::Draw(const ViewParams& view) {
             if (b.transparent == (pass == 1))
                 upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
 
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    std::size_t bytes = upload_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+    StreamUpload(instanceBuffer_, instanceCapacity_, upload_.data(), upload_.size() * sizeof(Instance));
 
     program_.Use();
     Matrix4 vp = view.projection * view.view;

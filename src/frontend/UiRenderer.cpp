@@ -1,4 +1,5 @@
 #include "frontend/UiRenderer.h"
+#include "frontend/StreamUpload.h"
 
 #include <epoxy/gl.h>
 
@@ -141,13 +142,7 @@ void UiRenderer::Draw(const UiQuad& q) {
 
 void UiRenderer::End() {
     if (vertices_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    std::size_t bytes = vertices_.size() * sizeof(Vertex);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    StreamUpload(vbo_, capacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
     program_.Use();
     Matrix4 p = Matrix4::Ortho(0, static_cast<float>(width_), static_cast<float>(height_), 0);
     glUniformMatrix4fv(uProjection_, 1, GL_FALSE, p.m);
