@@ -39,14 +39,11 @@ void SetPreferences(const std::vector<PrefSetting>& prefs) {
 }
 
 int HeadlessRunner::Run() {
-    if (!options_.profile.empty()) {
-        if (!Preferences::Open(options_.profile)) {
-            std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", options_.profile.c_str());
-            return 1;
-        }
-    } else {
+    // A profile that cannot be used has said why; the run goes on with its preferences in memory.
+    if (!options_.profile.empty())
+        Preferences::Open(options_.profile);
+    else
         Preferences::OpenInMemory();
-    }
     SetPreferences(options_.prefs);
 
     long long seed = options_.seed;

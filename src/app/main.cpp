@@ -69,11 +69,8 @@ int main(int argc, char** argv) {
     Random::Seed(static_cast<std::uint64_t>(seed));
     std::printf("seed %lld\n", seed);
 
-    std::string profile = run.profile.empty() ? Preferences::DefaultFolder() : run.profile;
-    if (!Preferences::Open(profile)) {
-        std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", profile.c_str());
-        return 1;
-    }
+    // A profile that cannot be used has said why; the game goes on with its preferences in memory.
+    Preferences::Open(run.profile.empty() ? Preferences::DefaultFolder() : run.profile);
     App::SetPreferences(run.prefs);
     Engine engine;
     if (!run.scene.empty() && !SceneManager::LoadSceneNow(run.scene)) return 1;
