@@ -27,11 +27,35 @@ void* CopyBytes(void* to, const void* from, std::size_t n) {
 
 namespace Velmora::Platform {
 
+namespace {
+
+// The decoder sizes its buffer from a PNG chunk's stated length before reading it, so a few bytes
+// claiming a 4 GB chunk would cost that much memory: every chunk must fit in the file.
+bool PngChunksFit(std::string_view b, std::string& why) {
+    if (!b.starts_with("\x89PNG\r\n\x1a\n")) return true;
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        auto byte = [&](std::size_t i) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(b[at + i]));
+        };
+        std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length > b.size() - at - 8) {
+            why = "a PNG chunk of " + std::to_string(length) + " bytes runs past the end of the file";
+            return false;
+        }
+        if (b.substr(at + 4, 4) == "IEND") break;
+        at += 12 + length;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ImageFile::Decode(std::string_view bytes, DecodedImage& out, std::string& why) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         why = bytes.empty() ? "the file is empty" : "the file is too large";
         return false;
     }
+    if (!PngChunksFit(bytes, why)) return false;
     auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;

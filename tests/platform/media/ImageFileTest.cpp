@@ -80,9 +80,12 @@ TEST(ImageFile, DecodesPicturesAndRefusesWhatIsNoneWithAReason) {
     const Case cases[] = {
         {"an empty file", "", "empty"},
         {"text", "not a picture at all", "not a picture"},
-        {"a cut-off PNG", png.substr(0, png.size() / 2), "decode"},
+        {"a PNG cut off before its end chunk", png.substr(0, png.size() - 12), "decode"},
         {"larger than a sprite may be", Png(5000, 1, false, false), "5000x1"},
         {"no pixel rows", Png(2, 2, false, false), "decode"},
+        // Found by fuzzing: a chunk claiming 4 GB made the decoder reserve as much before reading it.
+        {"a chunk longer than the file", png.substr(0, 33) + "\xff\xff\xff\x00IDAT" + png.substr(41),
+         "runs past the end"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ImageFile::Decode(c.bytes, image, why)) << c.what;
