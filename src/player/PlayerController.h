@@ -33,6 +33,8 @@ public:
     virtual void ActivatePowerUp(Game::PowerUpTypes /*powerUpType*/, bool /*activate*/) {}
     // The track was lowered by amount after a slope: the player goes down with it.
     virtual void TransitionHeight(float amount);
+    // A coin reached the player: the pickup effect of its currency.
+    virtual void CoinCollected(bool /*primaryCoin*/) {}
 };
 
 } // namespace Velmora::Player
