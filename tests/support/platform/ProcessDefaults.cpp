@@ -15,6 +15,7 @@
 #include "platform/services/Screen.h"
 #include "platform/services/VrLayer.h"
 #include "platform/widgets/Input.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ public:
         // The next use opens a fresh in-memory store.
         Preferences::Close();
         Input::ResetToDefaults();
+        DeviceInput::ResetToDefaults();
+        Preferences::SetWriteListener(nullptr);
         Screen::ResetToDefaults();
         VrLayer::ResetToDefaults();
         RewardedVideoAd::ResetToDefaults();
