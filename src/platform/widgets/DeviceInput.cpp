@@ -1,4 +1,5 @@
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/RewardedVideoAd.h"
 #include "platform/services/Screen.h"
@@ -22,8 +23,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return EngineLocal<State>();
 }
 
 enum class Pointer { Move, Down, Up };
@@ -131,12 +131,6 @@ Vector2 DeviceInput::PointerScreen() {
     Vector2 screen = Screen::size();
     if (S().split || VrLayer::enabled()) screen.x *= 0.5f;
     return screen;
-}
-
-void DeviceInput::ResetToDefaults() {
-    S().listener = nullptr;
-    S().split = false;
-    S().devicesIgnored = false;
 }
 
 } // namespace Velmora::Platform

@@ -57,8 +57,6 @@ public:
     static bool splitView();
     // Where the pointer routing lays widgets out: the screen, or one eye's half of it.
     static Vector2 PointerScreen();
-
-    static void ResetToDefaults();
 };
 
 } // namespace Velmora::Platform
