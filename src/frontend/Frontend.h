@@ -95,6 +95,8 @@ private:
     void SetPaused(bool paused);
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
+    // The overlay cameras, each in its viewport over what is drawn so far.
+    void DrawOverlays(int width, int height);
     void Pointer(int kind, float x, float y);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
@@ -109,6 +111,7 @@ private:
     AudioOutput audio_;
     InputFeeder input_;
     std::vector<Platform::Canvas*> roots_;
+    std::vector<Platform::Camera*> overlays_;
     std::vector<Platform::UiNode> pickNodes_;
     bool keepAwake_ = false;
     bool ownsClipboard_ = false;

@@ -21,6 +21,10 @@ struct ViewParams {
     Platform::Vector3 eye;
     Platform::Color background{0.5f, 0.7f, 0.9f, 1};
     float farClip = 1000;
+    // Bit n set: objects on layer n are drawn.
+    unsigned layerMask = ~0u;
+    // Off for a view drawn over another: only the depth is cleared, inside the scissor box.
+    bool clearColour = true;
 
     // `eyeShift` moves the eye along the camera's right (metres); `turn` turns the view after the pose.
     static ViewParams FromCamera(const Platform::Camera& camera, float aspect, float eyeShift = 0,

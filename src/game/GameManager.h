@@ -65,7 +65,14 @@ public:
     void TryRevive();
     void RestartGame(bool start);
     void BackToMainMenu(bool restart);
+    // The revive panel's "no": the run is over, banked, and its end panel shows.
+    void DeclineRevive();
     void ToggleTutorial();
+
+    // The store. Each spends "Coins" once, and only when there are enough.
+    void SelectCharacter(int character);
+    void PurchaseCharacter(int character);
+    void UpgradePowerUp(PowerUpTypes powerUpType);
 
     // The value a coin takes at the moment it is collected.
     int CoinCollected() const;
@@ -86,6 +93,10 @@ private:
     Platform::Routine WaitForFrameGameOver(GameOverType gameOverType);
     Platform::Routine Revive();
     void hideadmob();
+    // Ends a game-over routine still waiting to show its panel: a new run must not get it.
+    void EndPendingGameOver();
+    void ShowEndPanel();
+    bool ValidCharacter(int character) const;
     void PlayMusic(bool play);
     void SetListenerVolume(float volume);
     void BankRun();
@@ -96,6 +107,8 @@ private:
     bool gamePaused = false;
     // A run was started and its coins, score and play are not yet in the stored totals.
     bool runUnbanked = false;
+    // A run was started and its score, coins and player are not reset yet.
+    bool runToClear = false;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;
     Platform::Ref<AudioManager> audioManager;
