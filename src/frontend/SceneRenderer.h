@@ -5,6 +5,7 @@
 #include "frontend/MeshLibrary.h"
 #include "platform/core/Color.h"
 
+#include <array>
 #include <vector>
 
 namespace Velmora::Platform {
@@ -25,6 +26,8 @@ struct ViewParams {
     unsigned layerMask = ~0u;
     // Off for a view drawn over another: only the depth is cleared, inside the scissor box.
     bool clearColour = true;
+    // Per layer: renderers further from the eye than this are not drawn; 0 leaves the layer to farClip.
+    std::array<float, 32> layerCullDistances{};
 
     // `eyeShift` moves the eye along the camera's right (metres); `turn` turns the view after the pose.
     static ViewParams FromCamera(const Platform::Camera& camera, float aspect, float eyeShift = 0,
