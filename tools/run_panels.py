@@ -24,8 +24,6 @@ POWER_UPS = ["DoubleCoin", "CoinMagnet", "Invincibility", "SpeedIncrease"]
 POWER_UP_COLOURS = [(1, 0.8, 0.2, 1), (0.85, 0.2, 0.25, 1), (0.3, 0.6, 1, 1), (0.3, 0.95, 0.45, 1)]
 # Where the store's previews stand: far below the track, seen only by the preview camera.
 RIG = (0, -500, 0)
-# The preview's window: the left part of the store panel (fractions of the screen).
-PREVIEW_VIEWPORT = ((0.5 - 420 / 1280, 0.5 - 210 / 720), (380 / 1280, 380 / 720))
 
 
 def path(*names):
@@ -136,14 +134,14 @@ def tutorial(canvas):
 
 
 def pause_panel(canvas):
-    p = canvas.child(rs.panel("Pause", (0.5, 0.5), (0, 0), (460, 470), DARK, active=False))
+    p = canvas.child(rs.panel("Pause", (0.5, 0.5), (0, 0), (460, 420), DARK, active=False))
     pp = path("Pause")
     p.child(rs.label("Title", "PAUSED", (0.5, 0), (0, 50), (400, 56), font=44, colour=TITLE))
     caption(p, "ScoreCaption", "Score", (-60, 105))
     value(p, "Score", (90, 103))
     caption(p, "CoinsCaption", "Coins", (-60, 145))
     value(p, "Coins", (90, 143), colour=GOLD)
-    button(p, pp, "Resume", "RESUME", (0, 215), "Return", [game("PauseGame", boolArgument=False)], hide=[pp])
+    button(p, pp, "Resume", "RESUME (RETURN)", (0, 215), "Return", [game("PauseGame", boolArgument=False)], hide=[pp])
     button(p, pp, "Restart", "RESTART (R)", (0, 285), "R", [game("RestartGame", boolArgument=False)],
            hide=[pp], colour=GREY)
     button(p, pp, "Menu", "MAIN MENU (Q)", (0, 355), "Q", [game("BackToMainMenu", boolArgument=False)],
@@ -218,29 +216,32 @@ def store_panel(canvas):
                      colour=(0.85, 0.85, 0.9, 1)))
     p.child(rs.label("Coins", "", (0, 0), (460, 250), (400, 70), font=22, align="UpperLeft", pivot=(0, 0),
                      colour=GOLD))
-    button(p, pp, "Previous", "<", (-410 + 40 + 30, 480), "LeftArrow", [gui("RotateStoreItem", boolArgument=False)],
+    # Under the preview frame (x -410..-30 from the panel's middle), at its two ends.
+    button(p, pp, "Previous", "<", (-380, 480), "LeftArrow", [gui("RotateStoreItem", boolArgument=False)],
            colour=GREY, size=(60, 52), font=30)
-    button(p, pp, "Next", ">", (-410 + 380 - 30 + 40, 480), "RightArrow", [gui("RotateStoreItem", boolArgument=True)],
+    button(p, pp, "Next", ">", (-60, 480), "RightArrow", [gui("RotateStoreItem", boolArgument=True)],
            colour=GREY, size=(60, 52), font=30)
-    button(p, pp, "Buy", "BUY (B)", (140, 370), "B", [gui("PurchaseStoreItem")], colour=GREEN, size=(220, 52))
-    button(p, pp, "Page", "Power Ups", (140, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
-           size=(220, 48), font=20)
+    p.child(rs.label("Browse", "LEFT / RIGHT", (0.5, 0), (-220, 480), (200, 30), font=14,
+                     colour=(0.6, 0.6, 0.68, 1)))
+    button(p, pp, "Buy", "BUY (B)", (210, 370), "B", [gui("PurchaseStoreItem")], colour=GREEN, size=(300, 52))
+    button(p, pp, "Page", "Power Ups", (210, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
+           size=(300, 48), font=20)
     leave = [gui("RemoveStoreItemPreview")]
     # Two ways out at one place: to the main menu when the store was opened there, back to the end
     # of the run when it was opened from there.
-    button(p, pp, "Menu", "MAIN MENU (BACKSPACE)", (140, 490), "Backspace", leave + [gui("ShowGUI", intArgument=0)],
+    button(p, pp, "Menu", "MAIN MENU (BACKSPACE)", (210, 490), "Backspace", leave + [gui("ShowGUI", intArgument=0)],
            show=[path("MainMenu")], hide=[pp, RIG_PATH], colour=GREY, size=(300, 48), font=18)
-    back = button(p, pp, "Back", "BACK (BACKSPACE)", (140, 490), "Backspace", leave + [gui("ShowGUI", intArgument=2)],
+    back = button(p, pp, "Back", "BACK (BACKSPACE)", (210, 490), "Backspace", leave + [gui("ShowGUI", intArgument=2)],
                   show=[path("EndGame"), path("HUD")], hide=[pp, RIG_PATH], colour=GREY, size=(300, 48), font=18)
     back.active = False
 
 
 def store_rig():
     rig = rs.Obj("StoreRig", RIG, layer="UI", active=False)
-    cam = rig.child(rs.Obj("PreviewCamera", (0, 1.6, -5.2), rot=[10, 0, 0]))
-    (pos, size) = PREVIEW_VIEWPORT
-    cam.add("Camera", fieldOfView=40, nearClip=0.3, farClip=50, overlay=True, depth=1, cullingLayers=["UI"],
-            viewportPosition=[round(pos[0], 4), round(pos[1], 4)], viewportSize=[round(size[0], 4), round(size[1], 4)])
+    # It draws the preview layer only, into the store's preview frame wherever the canvas puts it.
+    cam = rig.child(rs.Obj("PreviewCamera", (0, 2.4, -7.5), rot=[12, 0, 0]))
+    cam.add("Camera", fieldOfView=36, nearClip=0.3, farClip=50, overlay=True, depth=1, cullingLayers=["UI"],
+            viewportWidget=rs.Ref(path("Store", "PreviewFrame")))
     table = rig.child(rs.Obj("Turntable", layer="UI"))
     spin = dict(name="Spin", wrapMode="Loop", length=8,
                 tracks=[dict(property="Rotation", keys=[dict(time=0, value=[0, 0, 0]), dict(time=8, value=[0, 360, 0])])])
@@ -263,8 +264,8 @@ def power_up_preview(i, kind):
     token = o.child(rs.Obj("Token"))
     rs.box(token, (1.2, 1.2, 0.25), colour, shape="Cylinder", material="shiny")
     token.rot = [90, 0, 0]
-    mark = token.child(rs.Obj("Mark", (0, 0.14, 0)))
-    rs.box(mark, (0.5, 0.05, 0.5), (1, 1, 1, 1), shape="Box")
+    mark = token.child(rs.Obj("Mark", (0, 0.13, 0)))
+    rs.box(mark, (0.55, 0.02, 0.55), (1, 1, 1, 1), shape="Cylinder")
     return o
 
 

@@ -268,13 +268,17 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
 void Frontend::DrawOverlays(int width, int height) {
     Camera::Overlays(overlays_);
     for (const Camera* camera : overlays_) {
-        auto px = [](float fraction, int size) {
-            return static_cast<int>(std::lround(fraction * float(size)));
-        };
-        int x0 = std::clamp(px(camera->viewportPosition.x, width), 0, width);
-        int y0 = std::clamp(px(camera->viewportPosition.y, height), 0, height);
-        int x1 = std::clamp(px(camera->viewportPosition.x + camera->viewportSize.x, width), 0, width);
-        int y1 = std::clamp(px(camera->viewportPosition.y + camera->viewportSize.y, height), 0, height);
+        Rect r;
+        if (camera->viewportWidget) {
+            if (!WidgetRect(*camera->viewportWidget, {float(width), float(height)}, r)) continue;
+        } else {
+            r = {camera->viewportPosition.x * float(width), camera->viewportPosition.y * float(height),
+                 camera->viewportSize.x * float(width), camera->viewportSize.y * float(height)};
+        }
+        int x0 = std::clamp(static_cast<int>(std::lround(r.x)), 0, width);
+        int y0 = std::clamp(static_cast<int>(std::lround(r.y)), 0, height);
+        int x1 = std::clamp(static_cast<int>(std::lround(r.xMax())), 0, width);
+        int y1 = std::clamp(static_cast<int>(std::lround(r.yMax())), 0, height);
         if (x1 <= x0 || y1 <= y0) continue;
         // GL counts rows from the bottom.
         int glY = height - y1;
@@ -287,6 +291,21 @@ void Frontend::DrawOverlays(int width, int height) {
         glDisable(GL_SCISSOR_TEST);
     }
     glViewport(0, 0, width, height);
+}
+
+bool Frontend::WidgetRect(const GameObject& widget, Vector2 screen, Rect& out) {
+    if (!widget.activeInHierarchy()) return false;
+    Canvas::Roots(roots_);
+    for (Canvas* c : roots_) {
+        pickNodes_.clear();
+        c->Layout(screen, pickNodes_);
+        for (const UiNode& n : pickNodes_)
+            if (n.object == &widget) {
+                out = n.rect;
+                return true;
+            }
+    }
+    return false;
 }
 
 // The topmost widget drawn at that pixel: UI is in front of the 3D view.

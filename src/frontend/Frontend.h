@@ -12,6 +12,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/widgets/Rect.h"
 
 #include <memory>
 #include <string>
@@ -97,6 +98,8 @@ private:
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
     // The overlay cameras, each in its viewport over what is drawn so far.
     void DrawOverlays(int width, int height);
+    // Where the canvas lays the widget out now; false when it is not shown.
+    bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
     void Pointer(int kind, float x, float y);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Color.h"
+#include "platform/core/GameObject.h"
 
 #include "platform/core/Vector2.h"
 
@@ -32,6 +33,9 @@ public:
     // Of the window, in fractions with the origin at the top left, as the UI lays out.
     Vector2 viewportPosition{0, 0};
     Vector2 viewportSize{1, 1};
+    // When set, the viewport is this widget's rectangle wherever the canvas lays it out, and the view
+    // is drawn only while the widget shows.
+    Ref<GameObject> viewportWidget;
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
@@ -42,7 +46,8 @@ public:
         t.Field("cullingLayers", &Camera::cullingLayers).Field("hiddenLayers", &Camera::hiddenLayers);
         t.Field("overlay", &Camera::overlay)
             .Field("viewportPosition", &Camera::viewportPosition)
-            .Field("viewportSize", &Camera::viewportSize);
+            .Field("viewportSize", &Camera::viewportSize)
+            .Field("viewportWidget", &Camera::viewportWidget);
     }
 
     // Bit n set: layer n is drawn.
