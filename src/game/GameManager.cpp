@@ -150,9 +150,11 @@ void GameManager::StartGame(bool /*fromRestart*/) {
     Platform::Time::SetTimeScale(1);
     SetListenerVolume(1);
     hideadmob();
+    // A run started from the menu after one that was banked begins at nothing, not where that one stopped.
+    if (runToClear) ClearRun();
     gameActive = true;
     runUnbanked = true;
-    runToClear = true;
+    runBanked = false;
     if (inputController) inputController->StartGame();
     if (guiManager) guiManager->ShowGUI(GUIState::InGame);
     PlayMusic(true);
@@ -271,9 +273,14 @@ void GameManager::RestartGame(bool /*start*/) {
     EndPendingGameOver();
     GameOver(GameOverType::Quit, false);
     BankRun();
+    ClearRun();
+    StartGame(false);
+}
+
+void GameManager::ClearRun() {
     if (dataManager) dataManager->ResetValues();
     if (playerController) playerController->ResetValues(false);
-    StartGame(false);
+    runToClear = false;
 }
 
 void GameManager::BackToMainMenu(bool restart) {
@@ -283,16 +290,8 @@ void GameManager::BackToMainMenu(bool restart) {
         gamePaused = false;
         GameOver(GameOverType::Quit, false);
     }
-    // Leaving an ended run, or one waiting on its revive offer, ends it for good: it is banked, and
-    // the next start from the menu begins at nothing rather than where this run stopped.
-    if (!gameActive) {
-        BankRun();
-        if (!restart && runToClear) {
-            if (dataManager) dataManager->ResetValues();
-            if (playerController) playerController->ResetValues(false);
-            runToClear = false;
-        }
-    }
+    // Leaving an ended run, or one waiting on its revive offer, ends it for good.
+    if (!gameActive) BankRun();
     if (restart) RestartGame(false);
     if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
 }
@@ -301,6 +300,8 @@ void GameManager::BankRun() {
     if (!runUnbanked || !dataManager) return;
     dataManager->BankRun();
     runUnbanked = false;
+    runBanked = true;
+    runToClear = true;
 }
 
 void GameManager::ToggleTutorial() {
@@ -354,7 +355,10 @@ int GameManager::CoinCollected() const {
 }
 
 void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
-    if (dataManager) dataManager->AddToCoins(coinValue, primaryCoin);
+    if (!dataManager) return;
+    dataManager->AddToCoins(coinValue, primaryCoin);
+    // A coin touched just before the player quit lands after the banking; it still counts once.
+    if (runBanked) dataManager->BankRun();
 }
 
 void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
@@ -367,7 +371,9 @@ void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
         guiManager->ActivatePowerUp(powerUpType, activate, dataManager->GetPowerUpLength(powerUpType));
 }
 
-void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* /*obstacle*/, Vector3 /*position*/) {}
+void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Vector3 position) {
+    OnObstacleCollision.Raise(obstacle, position);
+}
 
 // ---- audio ----------------------------------------------------------------------------------------
 

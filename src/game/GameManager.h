@@ -39,6 +39,9 @@ public:
     GenericHandler OnPlayerSpawn;
     GenericHandler OnStartGame;
     PauseHandler OnPauseGame;
+    // Raised on every reported obstacle hit, for what decides a hit's cost to the run (stumble,
+    // the chaser, the end of the run); the game manager itself leaves the run unchanged.
+    ObstacleCollisionHandler OnObstacleCollision;
 
     bool enableAllPowerUps = false;
     bool showTutorial = false;
@@ -80,7 +83,7 @@ public:
     int CoinCollected() const;
     void CoinCollected(int coinValue, bool primaryCoin);
     void ActivatePowerUp(PowerUpTypes powerUpType, bool activate);
-    // Hitting an obstacle neither ends the run nor counts.
+    // Hitting an obstacle neither ends the run nor counts here; listeners of OnObstacleCollision hear it.
     void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
 
     int GetActiveCharacter() const { return activeCharacter; }
@@ -102,6 +105,8 @@ private:
     void PlayMusic(bool play);
     void SetListenerVolume(float volume);
     void BankRun();
+    // Zeroes the run's score and coins and resets the player, for a new run.
+    void ClearRun();
 
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
@@ -109,7 +114,9 @@ private:
     bool gamePaused = false;
     // A run was started and its coins, score and play are not yet in the stored totals.
     bool runUnbanked = false;
-    // A run was started and its score, coins and player are not reset yet.
+    // The run's totals were banked since it started: a coin still landing is banked on its own.
+    bool runBanked = false;
+    // A banked run's score, coins and player state are still there for its end panel.
     bool runToClear = false;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;

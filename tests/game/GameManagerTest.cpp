@@ -281,8 +281,8 @@ TEST_F(GameManagerTest, BackToMainMenuFromPauseEndsTheRunFromTheEndPanelOnlyShow
     Journal().clear();
     game->BackToMainMenu(false);
     EXPECT_EQ(raised, (Strings{"false"}));
-    EXPECT_EQ(Journal(), (Strings{"input.GameOver", "player.GameOver(Quit)", "chase.GameOver(Quit)",
-                                  "player.ResetValues(false)", "gui.MainMenu"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"input.GameOver", "player.GameOver(Quit)", "chase.GameOver(Quit)", "gui.MainMenu"}));
     EXPECT_FALSE(game->IsGamePaused());
     EXPECT_FALSE(game->IsGameActive());
     EXPECT_FALSE(input->enabled());
@@ -294,13 +294,15 @@ TEST_F(GameManagerTest, BackToMainMenuFromPauseEndsTheRunFromTheEndPanelOnlyShow
     raised.clear();
     data->AddToScore(30);
     game->BackToMainMenu(false);
-    // The next start from the menu begins at nothing.
-    EXPECT_EQ(Journal(), (Strings{"player.ResetValues(false)", "gui.MainMenu"}));
-    EXPECT_EQ(data->GetScore(), 0);
+    EXPECT_EQ(Journal(), (Strings{"gui.MainMenu"}));
     EXPECT_TRUE(raised.empty());
+    EXPECT_EQ(data->GetScore(), 30) << "the ended run's numbers stay until the next start";
+    // The next start from the menu begins at nothing.
     Journal().clear();
-    game->BackToMainMenu(false);
-    EXPECT_EQ(Journal(), (Strings{"gui.MainMenu"})) << "once reset, nothing is reset again";
+    game->StartGame(false);
+    EXPECT_EQ(Journal().front(), "player.ResetValues(false)");
+    EXPECT_EQ(data->GetScore(), 0);
+    EXPECT_EQ(gui->GetInGameScore(), 0);
 }
 
 TEST_F(GameManagerTest, BackToMainMenuWithRestartStartsAFreshRunBehindTheMenu) {
@@ -352,7 +354,8 @@ TEST_F(GameManagerTest, ActivatingAPowerUpEndsTheRunningOneAndFillsTheHudIconOve
     StepSeconds(1);
     EXPECT_NEAR(material->GetFloat("_Cutoff"), 0.5f, 0.01f) << "the fill stops with the power-up";
     EXPECT_EQ(CountOf("player.ActivatePowerUp(true)"), 2);
-    EXPECT_EQ(CountOf("player.ActivatePowerUp(false)"), 1);
+    // The double coins picked first were switched off when the magnet replaced them.
+    EXPECT_EQ(CountOf("player.ActivatePowerUp(false)"), 2);
 }
 
 TEST_F(GameManagerTest, CollectedCoinsGoToTheRunCountAndHitsLeaveTheRunAlone) {
@@ -360,8 +363,11 @@ TEST_F(GameManagerTest, CollectedCoinsGoToTheRunCountAndHitsLeaveTheRunAlone) {
     game->StartGame(false);
     game->CoinCollected(2, true);
     game->CoinCollected(1, false);
+    std::vector<Vector3> hits;
+    game->OnObstacleCollision.Add([&](InfiniteObjects::ObstacleObject*, Vector3 p) { hits.push_back(p); });
     game->ObstacleCollision(nullptr, {0, 0, 10});
     Step();
+    EXPECT_EQ(hits, (std::vector<Vector3>{{0, 0, 10}}));
     EXPECT_EQ(data->GetLevelCoins(true), 2);
     EXPECT_EQ(data->GetLevelCoins(false), 1);
     EXPECT_EQ(gui->GetInGameCoinCount(true), 2);
