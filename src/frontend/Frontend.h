@@ -100,7 +100,9 @@ private:
     void DrawOverlays(int width, int height);
     // Where the canvas lays the widget out now; false when it is not shown.
     bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
-    void Pointer(int kind, float x, float y);
+    // A mouse or a finger, in window coordinates.
+    enum class PointerPhase { Move, Down, Up };
+    void Pointer(PointerPhase phase, float x, float y);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;
