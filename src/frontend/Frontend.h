@@ -12,6 +12,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/widgets/InputEvent.h"
 #include "platform/widgets/Rect.h"
 
 #include <memory>
@@ -100,9 +101,7 @@ private:
     void DrawOverlays(int width, int height);
     // Where the canvas lays the widget out now; false when it is not shown.
     bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
-    // A mouse or a finger, in window coordinates.
-    enum class PointerPhase { Move, Down, Up };
-    void Pointer(PointerPhase phase, float x, float y);
+    void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;
