@@ -95,6 +95,7 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
     // The overlay cameras, each in its viewport over what is drawn so far.
@@ -130,6 +131,8 @@ private:
     double lastDrawMs_ = 0;
     PixelImage capture_;
     bool captureRequested_ = false;
+    // The fence after the last off-screen frame (a GLsync).
+    void* frameFence_ = nullptr;
     std::string shotPath_;
     int shotCount_ = 0;
     bool quit_ = false;
