@@ -23,20 +23,20 @@ const SavedValue Values[] = {
     {"Coins", false, 0, Total},
     {"SecondaryCoins", false, 0, Total},
     {"PowerUp{0}", false, 0, 1000},
-    {"CharacterPurchased{0}", false, 0, 1},
+    {"CharacterPurchased{0}", false, 0, 1, true},
     {"SelectedCharacter", false, 0, 1000},
     {"HighScore", false, 0, Total},
     {"PlayCount", false, 0, Total},
     {"Mission{0}", false, -1, 1000},
     {"coin", false, 0, Total},
     {"Best Score", false, 0, Total},
-    {"blokk1", false, 0, 2},
-    {"blokkf1", false, 0, 2},
-    {"blokklama", false, 0, 2},
-    {"blokknascar", false, 0, 2},
-    {"car2buy", false, 0, 2},
-    {"multi", false, 0, 1},
-    {"noad", false, 0, 1},
+    {"blokk1", false, 0, 2, true},
+    {"blokkf1", false, 0, 2, true},
+    {"blokklama", false, 0, 2, true},
+    {"blokknascar", false, 0, 2, true},
+    {"car2buy", false, 0, 2, true},
+    {"multi", false, 0, 1, true},
+    {"noad", false, 0, 1, true},
     {"Musicsave", true, 0, 1},
 };
 
@@ -57,9 +57,12 @@ std::string Number(double v) {
 template <typename T> T Held(std::string_view reader, std::string_view key, T value) {
     const SavedValue* range = SavedValues::Find(key);
     if (!range) return value;
-    T held = static_cast<T>(std::clamp(static_cast<double>(value), range->min, range->max));
-    if (std::isnan(static_cast<double>(value))) held = static_cast<T>(range->min);
-    if (held != value || std::isnan(static_cast<double>(value)))
+    double v = static_cast<double>(value);
+    bool inside = v >= range->min && v <= range->max;
+    T held = inside ? value
+                    : static_cast<T>(range->flag || std::isnan(v) ? range->min
+                                                                  : std::clamp(v, range->min, range->max));
+    if (!inside)
         Log::Warning(std::string(reader) + ": " + Preferences::DescribeKey(std::string(key)) + " holds " +
                      Number(value) + ", outside " + Number(range->min) + ".." + Number(range->max) +
                      "; using " + Number(held));

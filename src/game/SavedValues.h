@@ -12,14 +12,17 @@ struct SavedValue {
     bool isFloat;
     double min;
     double max;
+    // A flag means "on" at one value and "off" at any other: a value outside reads as min ("off")
+    // rather than the nearest end, which could be the "on" value.
+    bool flag = false;
 };
 
 class SavedValues {
 public:
     // The entry for a stored key, or null for a key the game does not read.
     static const SavedValue* Find(std::string_view key);
-    // The stored value of a listed key, held to its range: a value outside it is used clamped and
-    // `reader` warns once per read, naming the key and the file it came from.
+    // The stored value of a listed key, held to its range: a value outside it is used clamped (a flag
+    // as off) and `reader` warns once per read, naming the key and the file it came from.
     static int ReadInt(std::string_view reader, std::string_view key, int defaultValue = 0);
     static float ReadFloat(std::string_view reader, std::string_view key, float defaultValue);
     // Why a value may not be stored under a listed key (its kind or range), empty when it may.

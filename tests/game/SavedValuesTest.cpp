@@ -26,14 +26,14 @@ TEST(SavedValues, AStoredValueOutsideItsMeaningIsUsedClampedWithAWarningNamingIt
         {"coin", -40, 0},
         {"coin", 2147483647, 2147483647},
         {"Best Score", -1, 0},
-        {"blokk1", 7, 2},
+        {"blokk1", 7, 0},
         {"blokkf1", 2, 2},
-        {"multi", 5, 1},
+        {"multi", 5, 0},
         {"noad", -2, 0},
         {"Coins", -5, 0},
         {"PlayCount", -1, 0},
         {"PowerUp3", -4, 0},
-        {"CharacterPurchased12", 9, 1},
+        {"CharacterPurchased12", 9, 0},
         {"unlisted", -9, -9},
     };
     Preferences::OpenInMemory();
