@@ -1,6 +1,7 @@
 #include "player/ProjectileObject.h"
 
 #include "game/GameManager.h"
+#include "objects/ObstacleObject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
@@ -52,6 +53,9 @@ void ProjectileObject::OnUpdate() {
 void ProjectileObject::OnTriggerEnter(Platform::Collider& other) {
     int layer = other.gameObject().layer();
     if (layer == playerLayer || layer == coinMagnetLayer) return;
+    // The obstacle's volume may sit on a child of the obstacle.
+    auto* obstacle = other.GetComponentInParent<InfiniteObjects::ObstacleObject>();
+    if (obstacle && obstacle->isDestructible) obstacle->ObstacleAttacked();
     Deactivate();
 }
 
