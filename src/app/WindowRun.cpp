@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "race/Autopilot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,7 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
         bool lastFrame = fixed && frame + 1 == options.frames;
         if (lastFrame && !options.screenshot.empty()) frontend->RequestCapture();
         auto start = Clock::now();
+        if (options.autopilot) Game::Autopilot::TakeOver();
         engine.Step(dt);
         frontend->NoteFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (lastFrame && !options.screenshot.empty() &&
