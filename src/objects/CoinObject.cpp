@@ -29,7 +29,7 @@ void CoinObject::OnCreate() {
     canRotate = false;
     collect = false;
     SetEnabled(rotationSpeed != 0);
-    SubscribePause(true);
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, true);
     if (rotationSpeed > 0) StartSpin(rotationDelay);
 }
 
@@ -56,21 +56,11 @@ void CoinObject::OnEnable() {
 }
 
 void CoinObject::OnDisable() {
-    SubscribePause(false);
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, false);
 }
 
 void CoinObject::OnDestroy() {
-    SubscribePause(false);
-}
-
-void CoinObject::SubscribePause(bool on) {
-    GameManager* game = GameManager::instance;
-    if (on == pauseSubscribed_ || !game) return;
-    if (on)
-        game->OnPauseGame.Add(this, &CoinObject::GamePaused);
-    else
-        game->OnPauseGame.Remove(this, &CoinObject::GamePaused);
-    pauseSubscribed_ = on;
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, false);
 }
 
 void CoinObject::GamePaused(bool paused) {

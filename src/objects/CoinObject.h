@@ -43,7 +43,6 @@ public:
 private:
     Platform::Routine DelayedSpin(float delay);
     void StartSpin(float delay);
-    void SubscribePause(bool on);
 
     int coinValue = 0;
     int playerLayer = -1;
@@ -52,7 +51,6 @@ private:
     Platform::Vector3 collectPoint{0, 1, 0};
     Platform::Vector3 startLocalPosition;
     bool canRotate = false;
-    bool pauseSubscribed_ = false;
 };
 
 } // namespace Velmora::InfiniteObjects

@@ -40,15 +40,14 @@ void MovingObstacleObject::OnStart() {
         Platform::Log::Error("MovingObstacleObject '" + gameObject().name + "' has no AudioSource");
     SetEnabled(false);
     if (Player::PlayerController::instance) UpdatePlayerTransform();
-    if (GameManager* game = GameManager::instance; game && !spawnSubscribed_) {
+    GameManager* game = GameManager::instance;
+    if (game && !game->OnPlayerSpawn.Contains(this, &MovingObstacleObject::UpdatePlayerTransform))
         game->OnPlayerSpawn.Add(this, &MovingObstacleObject::UpdatePlayerTransform);
-        spawnSubscribed_ = true;
-    }
 }
 
 void MovingObstacleObject::OnDestroy() {
-    SubscribePause(false);
-    if (GameManager* game = GameManager::instance; game && spawnSubscribed_)
+    GameManager::ListenToPause(this, &MovingObstacleObject::GamePaused, false);
+    if (GameManager* game = GameManager::instance)
         game->OnPlayerSpawn.Remove(this, &MovingObstacleObject::UpdatePlayerTransform);
 }
 
@@ -58,23 +57,13 @@ void MovingObstacleObject::UpdatePlayerTransform() {
     SetEnabled(true);
 }
 
-void MovingObstacleObject::SubscribePause(bool on) {
-    GameManager* game = GameManager::instance;
-    if (on == pauseSubscribed_ || !game) return;
-    if (on)
-        game->OnPauseGame.Add(this, &MovingObstacleObject::GamePaused);
-    else
-        game->OnPauseGame.Remove(this, &MovingObstacleObject::GamePaused);
-    pauseSubscribed_ = on;
-}
-
 void MovingObstacleObject::Orient(PlatformObject* parent, Vector3 position, Platform::Quaternion rotation) {
     CollidableObject::Orient(parent, position, rotation);
     collideWithPlayer = true;
     moving = startMoveSquaredDistance == 0;
     lastSquareMagnitude = std::numeric_limits<float>::infinity();
     yAngle = transform().eulerAngles().y;
-    SubscribePause(true);
+    GameManager::ListenToPause(this, &MovingObstacleObject::GamePaused, true);
 }
 
 void MovingObstacleObject::OnUpdate() {
@@ -131,7 +120,7 @@ void MovingObstacleObject::CollidableDeactivation() {
     ObstacleObject::CollidableDeactivation();
     moving = false;
     if (thisRigidbody) thisRigidbody->SetVelocity(Vector3::Zero());
-    SubscribePause(false);
+    GameManager::ListenToPause(this, &MovingObstacleObject::GamePaused, false);
 }
 
 void MovingObstacleObject::GamePaused(bool paused) {

@@ -40,15 +40,11 @@ public:
     bool IsMoving() const { return moving; }
 
 private:
-    void SubscribePause(bool on);
-
     bool moving = false;
     float yAngle = 0;
     float lastSquareMagnitude = 0;
     Platform::Ref<Platform::Rigidbody> thisRigidbody;
     Platform::Ref<Platform::Transform> playerTransform;
-    bool pauseSubscribed_ = false;
-    bool spawnSubscribed_ = false;
 };
 
 } // namespace Velmora::InfiniteObjects

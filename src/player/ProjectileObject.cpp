@@ -36,10 +36,7 @@ void ProjectileObject::Fire(Vector3 position, Platform::Quaternion rotation, Vec
     transform().SetPositionAndRotation(position, rotation);
     gameObject().SetActive(true);
     SetEnabled(true);
-    if (GameManager* game = GameManager::instance; game && !subscribed_) {
-        game->OnPauseGame.Add(this, &ProjectileObject::GamePaused);
-        subscribed_ = true;
-    }
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, true);
 }
 
 void ProjectileObject::OnUpdate() {
@@ -70,14 +67,11 @@ void ProjectileObject::GamePaused(bool paused) {
 void ProjectileObject::Deactivate() {
     transform().SetParent(startParent.Get());
     gameObject().SetActive(false);
-    if (GameManager* game = GameManager::instance; game && subscribed_)
-        game->OnPauseGame.Remove(this, &ProjectileObject::GamePaused);
-    subscribed_ = false;
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, false);
 }
 
 void ProjectileObject::OnDestroy() {
-    if (GameManager* game = GameManager::instance; game && subscribed_)
-        game->OnPauseGame.Remove(this, &ProjectileObject::GamePaused);
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, false);
 }
 
 } // namespace Velmora::Player
