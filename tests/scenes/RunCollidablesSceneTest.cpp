@@ -3,10 +3,12 @@
 
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "generator/InfiniteObjectManager.h"
 #include "objects/CoinObject.h"
 #include "objects/MovingObstacleObject.h"
 #include "objects/ObstacleObject.h"
 #include "objects/PlatformObject.h"
+#include "objects/PowerUpObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -191,6 +193,44 @@ TEST_F(RunCollidablesScene, TheOncomingCarWaitsThenDrivesAtTheRunnerAndIsReporte
     Step(180);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_LT(car->transform().position().z, 0.0f); // through and past
+}
+
+TEST_F(RunCollidablesScene, TheCatalogueTakesTheShippedCollidablesAndItsCopiesKeepTheirCoinsHome) {
+    auto* catalogue =
+        GameObject::Create("Catalogue")->AddComponent<Velmora::InfiniteGenerator::InfiniteObjectManager>();
+    auto find = [&](const char* name) {
+        return engine.Templates().Find(name, true)->GetComponent<InfiniteObject>();
+    };
+    catalogue->obstacles = {find("Barrier"), find("Low Crate"), find("Oncoming Car")};
+    catalogue->coins = {find("Coin Row"), find("Coin"), find("Gem")};
+    catalogue->powerUps = {find("Double Coins Pickup"), find("Magnet Pickup"), find("Shield Pickup"),
+                           find("Boost Pickup")};
+    LogCapture log;
+    catalogue->Init();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Lines().front().text;
+    EXPECT_EQ(find("Barrier")->GetSlotPositionsMask(), 7);
+    EXPECT_EQ(find("Magnet Pickup")->GetPowerUpType(), PowerUpTypes::CoinMagnet);
+
+    game->StartGame(false);
+    auto* row = static_cast<CoinObject*>(catalogue->ObjectFromPool(0, ObjectType::Coin));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->IsActive());
+    std::vector<CoinObject*> coins;
+    row->gameObject().GetComponentsInChildren(coins, true);
+    ASSERT_EQ(coins.size(), 6u);
+    for (std::size_t i = 1; i < coins.size(); ++i)
+        EXPECT_EQ(coins[i]->GetStartParent(), &row->transform()) << i;
+
+    PlaceOnNewPlatform<CoinObject>("Coin", 2, 18); // just for the platform
+    row->Orient(platform, platform->transform().position(), Quaternion::Identity());
+    row->Activate();
+    Drive(2.5f);
+    EXPECT_EQ(DataManager::instance->GetLevelCoins(true), 6);
+    platform->Deactivate();
+    // The copy is idle again and the catalogue hands out the same one, whole.
+    EXPECT_EQ(catalogue->ObjectFromPool(0, ObjectType::Coin), row);
+    for (std::size_t i = 1; i < coins.size(); ++i)
+        EXPECT_EQ(coins[i]->transform().parent(), &row->transform()) << i;
 }
 
 } // namespace
