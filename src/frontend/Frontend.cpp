@@ -72,6 +72,7 @@ Frontend::~Frontend() {
     engine_.RemoveSystem(this);
     if (ownsClipboard_) Application::SetClipboardBackend(nullptr, nullptr);
     // GL objects go while the context is still there.
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
     overlay_.reset();
     stereo_.reset();
 }
@@ -234,6 +235,7 @@ void Frontend::OnPresent() {
         capture_ = Screenshot::Read(w, h);
     }
     if (swapBuffers) window_->Swap();
+    if (window_->offscreen()) ThrottleOffscreen();
     lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -249,6 +251,18 @@ std::string Frontend::NextScreenshotPath() {
 
 void Frontend::Finish() {
     glFinish();
+}
+
+// Off screen nothing ever waits for the GPU, so a software renderer queues frame after frame and
+// its memory grows with every one. Each frame waits for the one before it: the CPU still works a
+// frame ahead, and at most two frames are ever in flight.
+void Frontend::ThrottleOffscreen() {
+    if (frameFence_) {
+        auto fence = static_cast<GLsync>(frameFence_);
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(fence);
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Frontend::DrawView(const Camera* camera, int width, int height, float eyeShift) {

@@ -94,6 +94,7 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
     void Post(Platform::InputEvent::Kind kind, bool on);
@@ -124,6 +125,8 @@ private:
     double lastDrawMs_ = 0;
     PixelImage capture_;
     bool captureRequested_ = false;
+    // The fence after the last off-screen frame (a GLsync).
+    void* frameFence_ = nullptr;
     std::string shotPath_;
     int shotCount_ = 0;
     bool quit_ = false;
