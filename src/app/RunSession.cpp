@@ -80,12 +80,9 @@ int RunSession::Prepare(bool window) {
         Preferences::OpenInMemory();
     } else {
         std::string folder = o.profile.empty() ? Preferences::DefaultFolder() : o.profile;
-        // Games played on a profile are recorded, each race and run into a file of its own.
-        if (o.record.empty()) replayFolder_ = folder + "/" + ReplayFolder;
-        if (!Preferences::Open(folder)) {
-            std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", folder.c_str());
-            return 1;
-        }
+        // A profile that cannot be used has said why; the run goes on with its preferences in memory.
+        // Games played on one are recorded, each race and run into a file of its own.
+        if (Preferences::Open(folder) && o.record.empty()) replayFolder_ = folder + "/" + ReplayFolder;
     }
     for (const auto& [key, value] : script.prefs) SetPref(key, value);
     SetPreferences(o.prefs);
