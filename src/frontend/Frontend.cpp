@@ -121,19 +121,23 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_RIGHT) headDrag_ = e.type == SDL_MOUSEBUTTONDOWN;
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            Pointer(e.type == SDL_MOUSEBUTTONDOWN ? 1 : 2, float(e.button.x), float(e.button.y));
+            Pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, float(e.button.x),
+                    float(e.button.y));
         break;
     case SDL_MOUSEMOTION:
         // On desktop the head is turned by dragging with the right button.
         if (headDrag_ && stereoActive()) stereo_->Turn(e.motion.xrel * 0.25f, e.motion.yrel * 0.25f);
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Pointer(0, float(e.motion.x), float(e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Pointer(PointerPhase::Move, float(e.motion.x), float(e.motion.y));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
         // Touches come in 0..1 of the window.
-        int kind = e.type == SDL_FINGERDOWN ? 1 : (e.type == SDL_FINGERUP ? 2 : 0);
-        Pointer(kind, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
+        PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                             : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                      : PointerPhase::Move;
+        Pointer(phase, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
         break;
     }
     case SDL_KEYDOWN:
@@ -278,7 +282,7 @@ GameObject* Frontend::WidgetUnder(Vector2 p, Vector2 screen) {
 }
 
 // kind: 0 move, 1 press, 2 release; x, y in window points.
-void Frontend::Pointer(int kind, float x, float y) {
+void Frontend::Pointer(PointerPhase phase, float x, float y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->sdl(), &ww, &wh);
     float w = float(window_->width()), h = float(window_->height());
@@ -286,7 +290,7 @@ void Frontend::Pointer(int kind, float x, float y) {
     // A showing advert covers everything and takes the pointer.
     RewardedVideoAd& ad = RewardedVideoAd::Instance();
     if (ad.IsShowing()) {
-        if (kind == 1) ad.Tap(p, {w, h});
+        if (phase == PointerPhase::Down) ad.Tap(p, {w, h});
         return;
     }
     Canvas::Roots(roots_);
@@ -298,12 +302,17 @@ void Frontend::Pointer(int kind, float x, float y) {
     }
     EventSystem& events = EventSystem::Ensure();
     Vector2 screen{w, h};
-    if (kind == 0)
+    switch (phase) {
+    case PointerPhase::Move:
         events.PointerMove(p, screen);
-    else if (kind == 1)
+        break;
+    case PointerPhase::Down:
         events.PointerDown(p, screen);
-    else
+        break;
+    case PointerPhase::Up:
         events.PointerUp(p, screen);
+        break;
+    }
 }
 
 void Frontend::NoteFrameTime(double ms) {

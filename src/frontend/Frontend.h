@@ -95,7 +95,9 @@ private:
     void SetPaused(bool paused);
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
-    void Pointer(int kind, float x, float y);
+    // A mouse or a finger, in window coordinates.
+    enum class PointerPhase { Move, Down, Up };
+    void Pointer(PointerPhase phase, float x, float y);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;

@@ -1,5 +1,6 @@
 #include "platform/data/Preferences.h"
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
@@ -20,11 +21,19 @@ struct Store {
     std::string path; // empty: in memory
     // Prepared once per open store, by the address of their SQL text.
     std::unordered_map<const char*, sqlite3_stmt*> statements;
+
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    // A game that goes closes its store with it.
+    ~Store() {
+        for (auto& [sql, st] : statements) sqlite3_finalize(st);
+        if (db) sqlite3_close(db);
+    }
 };
 
 Store& S() {
-    static Store store;
-    return store;
+    return EngineLocal<Store>();
 }
 
 void Fail(const char* what) {
