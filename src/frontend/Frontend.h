@@ -12,6 +12,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <memory>
 #include <string>
@@ -93,11 +94,10 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
-    // A mouse or a finger, in window coordinates.
-    enum class PointerPhase { Move, Down, Up };
-    void Pointer(PointerPhase phase, float x, float y);
+    void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;
@@ -125,6 +125,8 @@ private:
     double lastDrawMs_ = 0;
     PixelImage capture_;
     bool captureRequested_ = false;
+    // The fence after the last off-screen frame (a GLsync).
+    void* frameFence_ = nullptr;
     std::string shotPath_;
     int shotCount_ = 0;
     bool quit_ = false;

@@ -137,6 +137,13 @@ private:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void SweepRoutines();
+    void ListComponent(Component* c);
+    template <typename F> void ForEachList(F&& f) {
+        f(components_);
+        f(fixedUpdates_);
+        f(updates_);
+        f(lateUpdates_);
+    }
 
     // Declared first so that every system and object can reach its game's state while it goes.
     EngineLocals locals_;
@@ -144,7 +151,10 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> templates_;
+    // Every component but transforms, in attach order; and the ones whose type implements each
+    // frame hook, in the same order, so a frame visits only what has work.
     std::vector<Component*> components_;
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
