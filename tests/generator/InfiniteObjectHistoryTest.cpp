@@ -56,10 +56,10 @@ TEST_F(History, FirstPlacementsStartTheCounters) {
     EXPECT_EQ(history->GetObjectTypeSpawnIndex(ObjectType::Platform), -1);
     EXPECT_FLOAT_EQ(history->GetTotalDistance(false), 0);
     // A collidable is recorded with its offset along the platform, and makes no chain.
-    EXPECT_EQ(history->ObjectSpawned(4, 3.5f, ObjectLocation::Center, 0, ObjectType::Obstacle, nullptr),
+    EXPECT_EQ(history->ObjectSpawned(3, 3.5f, ObjectLocation::Center, 0, ObjectType::Obstacle, nullptr),
               nullptr);
     history->SetActiveLocation(ObjectLocation::Center);
-    EXPECT_FLOAT_EQ(history->GetSpawnDistance(4), 23.5f);
+    EXPECT_FLOAT_EQ(history->GetSpawnDistance(3), 23.5f);
 }
 
 TEST_F(History, TotalsAreCutToThousandthsAndSceneryMeetsTheTrack) {
@@ -194,7 +194,7 @@ TEST_F(History, TheStoredFormRestoresEveryRecord) {
     Place(1, ObjectLocation::Center);
     history->ResetTurnCount();
     Place(0, ObjectLocation::Left, 7);
-    history->ObjectSpawned(4, 2, ObjectLocation::Right, 90, ObjectType::Obstacle, nullptr);
+    history->ObjectSpawned(3, 2, ObjectLocation::Right, 90, ObjectType::Obstacle, nullptr);
     history->DidSpawnSectionTranition(ObjectLocation::Right, true);
     history->SetPreviousSection(ObjectLocation::Left, false, 3);
     auto* record =
