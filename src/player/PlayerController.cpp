@@ -65,9 +65,11 @@ void PlayerController::Describe(Platform::TypeBuilder& t) {
     t.Field("powerUpSpeedIncrease", &PlayerController::powerUpSpeedIncrease);
     t.Field("pivotOffset", &PlayerController::pivotOffset);
     t.Field("reviveGracePeriod", &PlayerController::reviveGracePeriod).Range(0, 1e4);
-    t.Field("jumpForce", &PlayerController::jumpForce).Field("jumpDownwardForce", &PlayerController::jumpDownwardForce);
+    t.Field("jumpForce", &PlayerController::jumpForce)
+        .Field("jumpDownwardForce", &PlayerController::jumpDownwardForce);
     t.Field("coinCollectionParticleSystem", &PlayerController::coinCollectionParticleSystem);
-    t.Field("secondaryCoinCollectionParticleSystem", &PlayerController::secondaryCoinCollectionParticleSystem);
+    t.Field("secondaryCoinCollectionParticleSystem",
+            &PlayerController::secondaryCoinCollectionParticleSystem);
     t.Field("collisionParticleSystem", &PlayerController::collisionParticleSystem);
     t.Field("powerUpParticleSystem", &PlayerController::powerUpParticleSystem);
     t.Field("groundCollisionParticleSystem", &PlayerController::groundCollisionParticleSystem);
@@ -89,7 +91,7 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::OnPlayerSpawn() {
-    if (instance == this && !initialised) Init();
+    if (instance.Get() == this && !initialised) Init();
 }
 
 void PlayerController::Init() {
@@ -244,8 +246,9 @@ void PlayerController::StartSlide() {
     slideData.duration = slideDuration;
     if (capsule) {
         capsule->height = capsuleHeight * SlideHeightShare;
-        capsule->center = Vector3(capsuleCenter.x, capsuleCenter.y - capsuleHeight * (1 - SlideHeightShare) * 0.5f,
-                                  capsuleCenter.z);
+        capsule->center =
+            Vector3(capsuleCenter.x, capsuleCenter.y - capsuleHeight * (1 - SlideHeightShare) * 0.5f,
+                    capsuleCenter.z);
     }
     StartRoutine(SlideRoutine, DoSlide());
 }
@@ -383,15 +386,16 @@ bool PlayerController::Turn(bool rightTurn, bool fromInputManager) {
             turnRightRequest = rightTurn;
             return false;
         }
-        bool freeTurn = autoTurn || (powerUpManager && (powerUpManager->IsPowerUpActive(PowerUpTypes::Invincibility) ||
-                                                        powerUpManager->IsPowerUpActive(PowerUpTypes::SpeedIncrease)));
+        bool freeTurn =
+            autoTurn || (powerUpManager && (powerUpManager->IsPowerUpActive(PowerUpTypes::Invincibility) ||
+                                            powerUpManager->IsPowerUpActive(PowerUpTypes::SpeedIncrease)));
         if (!freeTurn) rightTurn = turnRightRequest;
     }
     Vector3 newDirection = platform->transform().right() * (rightTurn ? 1.0f : -1.0f);
     prevTurnOffset = turnOffset;
-    canUpdatePosition = infiniteObjectGenerator && infiniteObjectGenerator->UpdateSpawnDirection(
-                                                       newDirection, platform->curveLength == 0, rightTurn,
-                                                       playerAboveTurn, turnOffset);
+    canUpdatePosition = infiniteObjectGenerator &&
+                        infiniteObjectGenerator->UpdateSpawnDirection(
+                            newDirection, platform->curveLength == 0, rightTurn, playerAboveTurn, turnOffset);
     if (canUpdatePosition && platform->curveLength > 0) {
         followCurve = true;
         return true;

@@ -98,7 +98,8 @@ void RunDriver::OnStartGame() {
     verticalSpeed = 0;
     recentHits = 0;
     turnRequestTime = -1e9f;
-    if (auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance)
+    if (InfiniteGenerator::InfiniteObjectGenerator* generator =
+            InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
         lastSpawnDirection = generator->GetSpawnDirection();
 }
 
@@ -129,7 +130,9 @@ void RunDriver::OnUpdate() {
     if (!input || input->enabled()) ReadInput();
 
     float distance = ForwardSpeed() * dt;
-    if (auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance) generator->MoveObjects(distance);
+    if (InfiniteGenerator::InfiniteObjectGenerator* generator =
+            InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
+        generator->MoveObjects(distance);
     p.totalMoveDistance += distance;
     if (p.followCurve && p.curveTime >= 0 && p.curveTime <= 1) {
         const InfiniteObjects::PlatformObject* platform = p.GetPlatform();
@@ -160,11 +163,20 @@ void RunDriver::ReadInput() {
     stickX = x;
     for (const Platform::Swipe& swipe : Input::swipes()) {
         switch (swipe.direction) {
-        case Platform::SwipeDirection::Left: left = true; break;
-        case Platform::SwipeDirection::Right: right = true; break;
-        case Platform::SwipeDirection::Up: jump = true; break;
-        case Platform::SwipeDirection::Down: slide = true; break;
-        case Platform::SwipeDirection::None: break;
+        case Platform::SwipeDirection::Left:
+            left = true;
+            break;
+        case Platform::SwipeDirection::Right:
+            right = true;
+            break;
+        case Platform::SwipeDirection::Up:
+            jump = true;
+            break;
+        case Platform::SwipeDirection::Down:
+            slide = true;
+            break;
+        case Platform::SwipeDirection::None:
+            break;
         }
     }
     if (left != right) RequestSideways(right);
@@ -172,12 +184,14 @@ void RunDriver::ReadInput() {
     if (slide) RequestSlide();
     if (attack) RequestAttack();
     if (useTilt)
-        if (InputController* input = InputController::instance) input->CheckHorizontalPosition(Input::acceleration().x);
+        if (InputController* input = InputController::instance)
+            input->CheckHorizontalPosition(Input::acceleration().x);
 }
 
 void RunDriver::RequestSideways(bool right) {
     PlayerController& p = *player;
-    auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance;
+    InfiniteGenerator::InfiniteObjectGenerator* generator =
+        InfiniteGenerator::InfiniteObjectGenerator::instance.Get();
     const InfiniteObjects::PlatformObject* junction =
         generator ? generator->GetTurnPlatform(Game::ObjectLocation::Center) : nullptr;
     bool nearJunction = p.AbovePlatform(true);
@@ -283,14 +297,16 @@ void RunDriver::FollowGround(float dt) {
 }
 
 void RunDriver::CheckJunctionTaken() {
-    auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance;
+    InfiniteGenerator::InfiniteObjectGenerator* generator =
+        InfiniteGenerator::InfiniteObjectGenerator::instance.Get();
     if (!generator) return;
     PlayerController& p = *player;
     Vector3 spawn = generator->GetSpawnDirection();
     bool turned = !Vector3::Approximately(spawn, lastSpawnDirection, 1e-4f);
     lastSpawnDirection = spawn;
     // A junction with no way straight on that the player gave no direction for is a wall.
-    bool asked = Time::time() - turnRequestTime <= p.turnGracePeriod + turnRequestDistance / std::max(1.0f, ForwardSpeed());
+    bool asked = Time::time() - turnRequestTime <=
+                 p.turnGracePeriod + turnRequestDistance / std::max(1.0f, ForwardSpeed());
     if (turned && p.restrictTurns && p.restrictTurnsToTurnTrigger && !p.autoTurn && !asked)
         if (GameManager* game = GameManager::instance) game->GameOver(GameOverType::Wall, true);
     if (turned) turnRequestTime = -1e9f;
@@ -300,7 +316,8 @@ void RunDriver::CheckJunctionTaken() {
 }
 
 GameOverType RunDriver::CauseOf(const InfiniteObjects::ObstacleObject* obstacle) const {
-    const Platform::Collider* collider = obstacle ? obstacle->GetComponentInChildren<Platform::Collider>() : nullptr;
+    const Platform::Collider* collider =
+        obstacle ? obstacle->GetComponentInChildren<Platform::Collider>() : nullptr;
     if (!collider) return GameOverType::Wall;
     Platform::Bounds bounds = collider->bounds();
     float feet = player->transform().position().y;

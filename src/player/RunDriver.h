@@ -38,10 +38,10 @@ public:
     // The tilt sensor steers (through the input component) as well as the keys.
     bool useTilt = false;
     // Input bindings, so a settings screen can remap them.
-    std::vector<Platform::Key> leftKeys{Platform::Key::Left, Platform::Key::A};
-    std::vector<Platform::Key> rightKeys{Platform::Key::Right, Platform::Key::D};
-    std::vector<Platform::Key> jumpKeys{Platform::Key::Up, Platform::Key::W};
-    std::vector<Platform::Key> slideKeys{Platform::Key::Down, Platform::Key::S};
+    std::vector<Platform::Key> leftKeys{Platform::Key::LeftArrow, Platform::Key::A};
+    std::vector<Platform::Key> rightKeys{Platform::Key::RightArrow, Platform::Key::D};
+    std::vector<Platform::Key> jumpKeys{Platform::Key::UpArrow, Platform::Key::W};
+    std::vector<Platform::Key> slideKeys{Platform::Key::DownArrow, Platform::Key::S};
     std::vector<Platform::Key> attackKeys{Platform::Key::Space};
     std::vector<Platform::GamepadButton> leftButtons{Platform::GamepadButton::DPadLeft};
     std::vector<Platform::GamepadButton> rightButtons{Platform::GamepadButton::DPadRight};

@@ -28,6 +28,17 @@ enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger
 } // namespace Velmora::Platform
 
 VELMORA_ENUM(Velmora::Platform::GamepadButton, "GamepadButton",
-             {{"South", 0}, {"East", 1}, {"West", 2}, {"North", 3}, {"LeftShoulder", 4}, {"RightShoulder", 5},
-              {"Back", 6}, {"Start", 7}, {"LeftStick", 8}, {"RightStick", 9}, {"DPadUp", 10}, {"DPadDown", 11},
-              {"DPadLeft", 12}, {"DPadRight", 13}})
+             {{"South", 0},
+              {"East", 1},
+              {"West", 2},
+              {"North", 3},
+              {"LeftShoulder", 4},
+              {"RightShoulder", 5},
+              {"Back", 6},
+              {"Start", 7},
+              {"LeftStick", 8},
+              {"RightStick", 9},
+              {"DPadUp", 10},
+              {"DPadDown", 11},
+              {"DPadLeft", 12},
+              {"DPadRight", 13}})
