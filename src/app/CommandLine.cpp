@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "game/SavedValues.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -120,6 +122,11 @@ struct Arg {
         if (!ok) return Refuse("KEY=INTEGER or KEY=FLOAT (with a decimal point, no spaces)");
         p.i = static_cast<int>(whole);
         p.f = static_cast<float>(number);
+        // A key the game reads takes only what it means to the game.
+        if (std::string why =
+                Game::SavedValues::Refusal(p.key, p.isFloat, p.isFloat ? number : double(whole));
+            !why.empty())
+            return std::string(name) + " " + std::string(value) + ": " + why;
         prefs.push_back(std::move(p));
         return "";
     }

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/physics/car/CarController.h"
@@ -72,7 +73,6 @@ int RunSession::Prepare(bool window) {
     if (o.seed < 0) o.seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
     Random::Seed(static_cast<std::uint64_t>(o.seed));
     std::fprintf(window ? stdout : stderr, "seed %lld\n", o.seed);
-    Log::ResetCounts();
     if (!file.empty()) player_.emplace(std::move(script));
     return -1;
 }
@@ -146,15 +146,14 @@ int RunSession::Finish(Engine& engine, long long framesRun) {
     }
     if (!options_.report.empty()) {
         std::string text = report_->ToJson(options_.seed, framesRun, engine.time);
-        if (options_.report == "-") {
-            std::cout << text << '\n';
-        } else {
-            std::ofstream out(options_.report);
-            out << text << '\n';
-            if (!out) {
-                std::fprintf(stderr, "velmora: cannot write the report '%s'\n", options_.report.c_str());
-                code = 1;
-            }
+        std::string why;
+        bool written = options_.report == "-" ? static_cast<bool>(std::cout << text << '\n'
+                                                                            << std::flush)
+                                              : DataPaths::WriteFile(options_.report, text + '\n', why);
+        if (!written) {
+            std::fprintf(stderr, "velmora: cannot write the report '%s'%s%s\n", options_.report.c_str(),
+                         why.empty() ? "" : ": ", why.c_str());
+            code = 1;
         }
     }
     report_.reset();
