@@ -130,8 +130,8 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     ASSERT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Preferences::GetInt("Coins"), 60);
     EXPECT_EQ(Preferences::GetInt("PlayCount"), 1);
-    // 400 points with one mission done: x1.25.
-    EXPECT_EQ(Preferences::GetInt("HighScore"), 500);
+    // 400 points, less the 20 the revive backed the track up, with one mission done: x1.25.
+    EXPECT_EQ(Preferences::GetInt("HighScore"), 475);
     EXPECT_FALSE(audio->backgroundAudio->isPlaying());
 
     game->RestartGame(false);

@@ -168,11 +168,12 @@ TEST_F(RunScreens, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
     EXPECT_EQ(TextAt("EndGame/Coins"), "20");
-    EXPECT_EQ(TextAt("EndGame/Score"), "250");
-    EXPECT_EQ(TextAt("EndGame/HighScore"), "250");
+    // The revive backed the track up 20 units, which the score gives back.
+    EXPECT_EQ(TextAt("EndGame/Score"), "230");
+    EXPECT_EQ(TextAt("EndGame/HighScore"), "230");
     EXPECT_EQ(Stored("Coins"), 2500);
     EXPECT_EQ(Stored("PlayCount"), 1);
-    EXPECT_EQ(Stored("HighScore"), 250);
+    EXPECT_EQ(Stored("HighScore"), 230);
 
     // The store from the end panel: its way back leads to the end panel, not the menu.
     Tap("EndGame/Store");
