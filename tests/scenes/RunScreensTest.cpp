@@ -20,6 +20,7 @@
 #include "platform/widgets/Input.h"
 #include "platform/widgets/Text.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,9 @@ protected:
         data = DataManager::instance.Get();
         gui = GUIManager::instance.Get();
         ASSERT_TRUE(game && data && gui);
+        // The track stands still, so the counts are the ones the taps and calls make.
+        Velmora::Player::PlayerController::instance->GetComponent<Velmora::Player::RunDriver>()->SetEnabled(
+            false);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
