@@ -76,7 +76,6 @@ public:
     // Called on each PrepareForRevive, so a test can lay a platform after some attempts.
     std::function<void(int)> onPrepare;
     int prepares = 0;
-    void SetMoveDirection(Vector3 d) { moveDirection = d; }
     void StartGame() override { Journal().push_back("generator.StartGame"); }
     void PrepareForRevive(bool again) override {
         Journal().push_back(std::string("generator.PrepareForRevive(") + (again ? "true" : "false") + ")");

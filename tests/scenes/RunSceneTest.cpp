@@ -193,8 +193,8 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     ASSERT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Preferences::GetInt("Coins"), 60);
     EXPECT_EQ(Preferences::GetInt("PlayCount"), 1);
-    // 400 points with one mission done: x1.25.
-    EXPECT_EQ(Preferences::GetInt("HighScore"), 500);
+    // 400 points, less the 20 the revive backed the track up, with one mission done: x1.25.
+    EXPECT_EQ(Preferences::GetInt("HighScore"), 475);
     EXPECT_FALSE(audio->backgroundAudio->isPlaying());
 
     game->RestartGame(false);
@@ -288,11 +288,12 @@ TEST_F(RunScene, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
     EXPECT_EQ(TextAt("EndGame/Coins"), "20");
-    EXPECT_EQ(TextAt("EndGame/Score"), "250");
-    EXPECT_EQ(TextAt("EndGame/HighScore"), "250");
+    // The revive backed the track up 20 units, which the score gives back.
+    EXPECT_EQ(TextAt("EndGame/Score"), "230");
+    EXPECT_EQ(TextAt("EndGame/HighScore"), "230");
     EXPECT_EQ(Stored("Coins"), 2500);
     EXPECT_EQ(Stored("PlayCount"), 1);
-    EXPECT_EQ(Stored("HighScore"), 250);
+    EXPECT_EQ(Stored("HighScore"), 230);
 
     // The store from the end panel: its way back leads to the end panel, not the menu.
     Tap("EndGame/Store");
