@@ -19,12 +19,14 @@
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
 #include "platform/widgets/Selectable.h"
 #include "platform/widgets/Text.h"
 #include "player/ChaseController.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
 #include "TapWidget.h"
@@ -72,6 +74,9 @@ protected:
         data = DataManager::instance.Get();
         gui = GUIManager::instance.Get();
         ASSERT_TRUE(game && data && gui);
+        // The track stands still, so the counts are the ones the taps and calls make.
+        Velmora::Player::PlayerController::instance->GetComponent<Velmora::Player::RunDriver>()->SetEnabled(
+            false);
     }
     GameObject* At(const std::string& path) {
         GameObject* go = engine.ActiveScene().FindPath(Ui + path);
@@ -137,6 +142,10 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     GUIManager* gui = GUIManager::instance;
     AudioManager* audio = AudioManager::instance;
     ASSERT_TRUE(game && data && gui && audio && MissionManager::instance);
+    // The track stands still, so the score is what the calls below make; the driver's scene test
+    // moves it.
+    Velmora::Player::PlayerController::instance->GetComponent<Velmora::Player::RunDriver>()->SetEnabled(
+        false);
 
     // Start-up: the first character and the chaser are out, the menu shows, the music waits.
     ASSERT_TRUE(game->GetCharacter());
@@ -183,7 +192,14 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     game->TryRevive();
     Step(2);
     ASSERT_TRUE(game->IsGameActive());
-    EXPECT_NEAR(Velmora::Player::PlayerController::instance->transform().position().y, 0 + 1 + 0.5f, 1e-3f);
+    {
+        Vector3 revived = Velmora::Player::PlayerController::instance->transform().position();
+        RaycastHit ground;
+        ASSERT_TRUE(Physics::Raycast(revived + Vector3::Up() * 100, Vector3::Down(), ground, INFINITY,
+                                     Layers::Mask({"Platform"})));
+        // Capsule centre 1 above the feet, and half a unit clear.
+        EXPECT_NEAR(revived.y, ground.point.y + 1 + 0.5f, 1e-3f);
+    }
     EXPECT_EQ(data->GetTotalCoins(false), 0);
 
     // Another pit, nothing left to pay with: the run is over and banked.
