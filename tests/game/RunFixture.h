@@ -48,6 +48,9 @@ int CountOf(const std::string& prefix);
 class RecordingPlayer : public Player::PlayerController {
     VELMORA_COMPONENT(RecordingPlayer)
 public:
+    // The double skips the vehicle's set-up, which would switch it off until a run starts, so
+    // every call the game manager makes reaches the journal.
+    void Init() override {}
     void StartGame() override { Journal().push_back("player.StartGame"); }
     void GameOver(GameOverType t) override { Journal().push_back("player.GameOver(" + Name(t) + ")"); }
     void ResetValues(bool revive) override {
