@@ -593,8 +593,9 @@ def menu_scene():
     trophies.child(label("Caption", "Coin trophies", (0.5, 0), (0, 16), (300, 24), font=16))
     for i, (name, need, colour) in enumerate(TROPHIES):
         slot = trophies.child(panel(f"Trophy{i + 1}", (0, 0), (50 + 86 * i, 78), (70, 70), colour))
-        slot.child(label("Name", name, (0.5, 1), (0, -10), (70, 18), font=12, colour=(0.1, 0.1, 0.1, 1)))
         slot.child(panel(f"bl{i + 1}", (0, 0), (0, 0), (0, 0), (0.08, 0.08, 0.1, 0.92), amax=(1, 1)))
+        # Over the lock, so a trophy still to win shows its name too.
+        slot.child(label("Name", name, (0.5, 1), (0, -12), (66, 18), font=12, colour=(0.85, 0.85, 0.9, 1)))
         slot.child(label("Need", f"{need}", (0.5, 0.5), (0, 0), (70, 20), font=12))
     c.add("coin", Cointext=Ref("Canvas/Stats/Best", "Text"), Cointext2=Ref("Canvas/Stats/Coins", "Text"),
           bl1=Ref("Canvas/Trophies/Trophy1/bl1"), bl2=Ref("Canvas/Trophies/Trophy2/bl2"),
@@ -605,11 +606,12 @@ def menu_scene():
         tile = garage.child(panel(f"Car{i + 1}", (0, 0), (118 + 236 * i, 85), (220, 160), (0.08, 0.09, 0.13, 0.85)))
         tile.child(panel("Stripe", (0, 0), (0, 0), (0, 6), car["colour"], amax=(1, 0), pivot=(0.5, 0)))
         tile.child(label("Name", car["name"], (0.5, 0), (0, 30), (210, 30), font=20))
-        tile.child(label("Scene", car["scene"], (0.5, 0), (0, 58), (210, 20), font=12, colour=(0.6, 0.6, 0.65, 1)))
         start = tile.child(button("Race", "RACE", (0.5, 1), (0, -34), (150, 44)))
         start.add("RaceStartButton", scene=car["scene"])
         cover = tile.child(panel("Cover", (0, 0), (0, 0), (0, 0), (0.02, 0.02, 0.04, 0.93), amax=(1, 1)))
         if car["flag"]:
+            cover.child(label("CarName", car["name"], (0.5, 0), (0, 24), (210, 28), font=20,
+                              colour=(0.85, 0.85, 0.9, 1)))
             cover.child(label("Locked", "LOCKED", (0.5, 0.5), (0, -18), (200, 34), font=26, colour=(1, 0.4, 0.3, 1)))
             cover.child(label("Need", f"{car['coins']:,} coins".replace(",", " "), (0.5, 0.5), (0, 20), (200, 26),
                               font=18))
