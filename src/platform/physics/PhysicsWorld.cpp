@@ -684,18 +684,21 @@ std::string PhysicsWorld::Check() const {
             return named(*p) + " is carried by a body that does not list it";
     }
     for (const BodyProxy* bp : bodies_) {
-        std::string name = "body of '" + (bp->alive ? bp->rb->gameObject().name : std::string("?")) + "'";
-        if (FindBody(bp->handle) != bp) return name + " is not in the pool under its handle";
-        if (bp->removed || !bp->alive || ProxyOf(*bp->rb) != bp) return name + " is listed though it left";
-        if (!bp->body->getBroadphaseHandle()) return name + " is missing from Bullet";
+        // Named only when something is wrong: the check runs after every step and allocates nothing.
+        auto name = [bp] {
+            return "body of '" + (bp->alive ? bp->rb->gameObject().name : std::string("?")) + "'";
+        };
+        if (FindBody(bp->handle) != bp) return name() + " is not in the pool under its handle";
+        if (bp->removed || !bp->alive || ProxyOf(*bp->rb) != bp) return name() + " is listed though it left";
+        if (!bp->body->getBroadphaseHandle()) return name() + " is missing from Bullet";
         for (const ColliderProxy* m : bp->members)
-            if (m->body != bp) return name + " lists a collider it does not carry";
+            if (m->body != bp) return name() + " lists a collider it does not carry";
         if (bp->compoundDirty) continue;
         if (bp->compound->getNumChildShapes() != static_cast<int>(bp->built.size()))
-            return name + " has a compound that does not match its colliders";
+            return name() + " has a compound that does not match its colliders";
         for (std::size_t i = 0; i < bp->built.size(); ++i)
             if (bp->built[i]->inCompound != bp || bp->built[i]->childIndex != static_cast<int>(i))
-                return name + " has a compound piece out of place";
+                return name() + " has a compound piece out of place";
     }
     for (const ColliderProxy* p : parked_)
         if (Find(p->handle) != p || !p->removed || p->object ||
