@@ -1,5 +1,7 @@
 #include "app/WindowRun.h"
 
+#include "app/RunSession.h"
+
 #include "frontend/DevOverlay.h"
 #include "frontend/Frontend.h"
 #include "frontend/Screenshot.h"
@@ -7,7 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "race/Autopilot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,14 +20,15 @@ namespace Velmora::App {
 using namespace Platform;
 using Clock = std::chrono::steady_clock;
 
-int RunWindow(Engine& engine, const WindowRunOptions& options) {
+int RunWindow(Engine& engine, const WindowRunOptions& options, RunSession& session) {
     Frontend::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
     wo.fullscreen = options.fullscreen;
     // A fixed-length run is for screenshots and checks: it needs no window on the screen.
-    wo.hidden = options.frames > 0 && !options.screenshot.empty();
-    wo.vsync = options.frames <= 0;
+    const bool fixed = options.frames > 0 && !options.realTime;
+    wo.hidden = fixed && !options.screenshot.empty();
+    wo.vsync = !fixed;
     std::string error;
     auto frontend = Frontend::Frontend::Create(engine, wo, &error);
     if (!frontend) {
@@ -37,27 +39,28 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
     frontend->overlay().SetVisible(options.overlay);
     frontend->SetStereo(options.stereo);
 
-    const bool fixed = options.frames > 0;
-    auto last = Clock::now();
-    auto nextFrame = last;
-    for (long long frame = 0; frontend->PumpEvents(); ++frame) {
-        if (fixed && frame >= options.frames) break;
-        auto now = Clock::now();
-        float dt = fixed ? 1.0f / 60.0f
-                         : std::clamp(std::chrono::duration<float>(now - last).count(), 0.0001f, 0.1f);
-        last = now;
-        bool lastFrame = fixed && frame + 1 == options.frames;
+    auto nextFrame = Clock::now();
+    long long frame = 0;
+    for (; frontend->PumpEvents(); ++frame) {
+        if (options.frames > 0 && frame >= options.frames) break;
+        // The game advances by a fixed step every frame, so that what a player does can be recorded
+        // and played again exactly; a target frame rate below 60 (the battery setting) takes
+        // longer steps instead of slowing the game.
+        int target = engine.targetFrameRate;
+        if (!fixed)
+            session.SetStep(target > 0 && target < 60 ? 1.0f / static_cast<float>(target) : RunSession::Step);
+        session.BeforeFrame(engine);
+        bool lastFrame = options.frames > 0 && frame + 1 == options.frames;
         if (lastFrame && !options.screenshot.empty()) frontend->RequestCapture();
         auto start = Clock::now();
-        if (options.autopilot) Game::Autopilot::TakeOver();
-        engine.Step(dt);
+        engine.Step(session.step());
         frontend->NoteFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        session.AfterFrame(engine);
         if (lastFrame && !options.screenshot.empty() &&
             !Frontend::Screenshot::SavePng(frontend->TakeCapture(), options.screenshot))
             return 1;
         if (fixed) continue;
         // The cap follows the game's target frame rate (60, or 30 as the battery setting).
-        int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 0;
         if (target > 0) {
             nextFrame += std::chrono::microseconds(1000000 / target);
             auto after = Clock::now();
@@ -67,7 +70,7 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
                 nextFrame = after;
         }
     }
-    return 0;
+    return session.Finish(engine, frame);
 }
 
 } // namespace Velmora::App

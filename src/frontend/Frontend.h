@@ -12,6 +12,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <memory>
 #include <string>
@@ -96,9 +97,7 @@ private:
     void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
-    // A mouse or a finger, in window coordinates.
-    enum class PointerPhase { Move, Down, Up };
-    void Pointer(PointerPhase phase, float x, float y);
+    void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;
