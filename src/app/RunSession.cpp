@@ -63,11 +63,8 @@ int RunSession::Prepare(bool window) {
     if (!o.replay.empty() || (o.profile.empty() && !window)) {
         Preferences::OpenInMemory();
     } else {
-        std::string folder = o.profile.empty() ? Preferences::DefaultFolder() : o.profile;
-        if (!Preferences::Open(folder)) {
-            std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", folder.c_str());
-            return 1;
-        }
+        // A profile that cannot be used has said why; the run goes on with its preferences in memory.
+        Preferences::Open(o.profile.empty() ? Preferences::DefaultFolder() : o.profile);
     }
     for (const auto& [key, value] : script.prefs) SetPref(key, value);
     SetPreferences(o.prefs);

@@ -13,6 +13,7 @@
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/widgets/InputEvent.h"
+#include "platform/widgets/Rect.h"
 
 #include <memory>
 #include <string>
@@ -97,6 +98,10 @@ private:
     void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
+    // The overlay cameras, each in its viewport over what is drawn so far.
+    void DrawOverlays(int width, int height);
+    // Where the canvas lays the widget out now; false when it is not shown.
+    bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
     void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
@@ -111,6 +116,7 @@ private:
     AudioOutput audio_;
     InputFeeder input_;
     std::vector<Platform::Canvas*> roots_;
+    std::vector<Platform::Camera*> overlays_;
     std::vector<Platform::UiNode> pickNodes_;
     bool keepAwake_ = false;
     bool ownsClipboard_ = false;

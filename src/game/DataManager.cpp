@@ -160,6 +160,7 @@ void DataManager::BankRun() {
         Preferences::SetInt("PlayCount", GetPlayCount() + 1);
         runCounted = true;
     }
+    Preferences::KeepLastGood();
 }
 
 void DataManager::ResetValues() {

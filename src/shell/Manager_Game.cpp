@@ -77,6 +77,7 @@ Routine Manager_Game::var() {
     if (pause)
         if (auto* b = pause->GetComponent<Button>()) b->SetEnabled(false);
     if (SaveManager::GetBestScore() < score) SaveManager::SetBestScore(score);
+    Preferences::KeepLastGood();
 }
 
 } // namespace Velmora::Game
