@@ -43,6 +43,17 @@ public:
     // the chaser, the end of the run); the game manager itself leaves the run unchanged.
     ObstacleCollisionHandler OnObstacleCollision;
 
+    // Starts or stops a component's hearing of the pause event of the run's game manager, if there
+    // is one; starting twice still calls the handler once a pause.
+    template <typename T> static void ListenToPause(T* listener, void (T::*handler)(bool), bool listen) {
+        GameManager* game = instance.Get();
+        if (!game) return;
+        if (!listen)
+            game->OnPauseGame.Remove(listener, handler);
+        else if (!game->OnPauseGame.Contains(listener, handler))
+            game->OnPauseGame.Add(listener, handler);
+    }
+
     bool enableAllPowerUps = false;
     bool showTutorial = false;
     bool runInBackground = false;

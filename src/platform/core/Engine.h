@@ -99,6 +99,10 @@ public:
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
     std::int64_t frameCount = 0;
+    // Game time not yet taken by physics steps. A replay that starts in the middle of a session
+    // puts back the recorded value, so its physics steps fall on the same frames.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void SetFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
     // Physics steps in one frame are capped so a long frame cannot snowball.
     int maxFixedStepsPerFrame = 8;
 

@@ -18,7 +18,7 @@ class ImageFile {
 public:
     // Sprites larger than this on either side are refused before any pixel is decoded.
     static constexpr int MaxSide = 4096;
-    // PNG, JPEG, TGA or BMP bytes; false with the reason when they do not decode.
+    // PNG, TGA or BMP bytes; false with the reason when they do not decode.
     static bool Decode(std::string_view bytes, DecodedImage& out, std::string& why);
     static bool Load(const std::string& path, DecodedImage& out, std::string& why);
 };

@@ -83,6 +83,10 @@ TEST(ImageFile, DecodesPicturesAndRefusesWhatIsNoneWithAReason) {
         {"a PNG cut off before its end chunk", png.substr(0, png.size() - 12), "decode"},
         {"larger than a sprite may be", Png(5000, 1, false, false), "5000x1"},
         {"no pixel rows", Png(2, 2, false, false), "decode"},
+        // Found by fuzzing: a JPEG whose code table counts more than 256 codes wrote past the decoder's
+        // table; sprites are PNG, TGA or BMP, so JPEG is not decoded at all.
+        {"a JPEG", std::string("\xff\xd8\xff\xe0\x00\x04\x00\xff\xff\xc4\xef\xff\x01\xff\x30", 15),
+         "not a picture"},
         // Found by fuzzing: a chunk claiming 4 GB made the decoder reserve as much before reading it.
         {"a chunk longer than the file", png.substr(0, 33) + "\xff\xff\xff\x00IDAT" + png.substr(41),
          "runs past the end"},
