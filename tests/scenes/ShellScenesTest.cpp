@@ -1,3 +1,4 @@
+#include "TapWidget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -84,17 +85,9 @@ struct ShellScenes : ::testing::Test {
     void Tap(const std::string& path) {
         GameObject* target = At(path);
         ASSERT_TRUE(target);
-        for (Canvas* canvas : Canvas::Roots()) {
-            std::vector<UiNode> nodes;
-            canvas->Layout(Screen::size(), nodes);
-            for (const UiNode& n : nodes)
-                if (n.object == target) {
-                    EventSystem::Ensure().Click({n.rect.x + n.rect.width / 2, n.rect.y + n.rect.height / 2},
-                                                Screen::size());
-                    return;
-                }
-        }
-        FAIL() << path << " is not laid out";
+        bool laidOut = false;
+        Velmora::Testing::TapWidget(*target, &laidOut);
+        ASSERT_TRUE(laidOut) << path << " is not laid out";
     }
     float MusicVolume() {
         GameObject* music = At("Music");
@@ -177,6 +170,25 @@ TEST_F(ShellScenes, TheSplashCoversTheMenuForTwoSeconds) {
     EXPECT_TRUE(engine.ActiveScene().Find("Splash"));
     Run(0.5f);
     EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+    // Back from a race, the menu opens at once.
+    Open("Dravik2");
+    Open("Dravikmenu");
+    engine.Step(Dt);
+    EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+}
+
+TEST_F(ShellScenes, OneDialogAtATimeAndNothingBehindItCanBePressed) {
+    Open("Dravikmenu");
+    Run(2.2f);
+    Tap("Canvas/MenuBar/Credits");
+    ASSERT_TRUE(Shown("Canvas/CreditsPanel"));
+    Tap("Canvas/MenuBar/ClearData");
+    Press("Canvas/MenuBar/ClearData");
+    EXPECT_FALSE(Shown("Canvas/ClearPanel")) << "no clear-data question over the credits";
+    Tap("Canvas/CreditsPanel/Back");
+    EXPECT_FALSE(Shown("Canvas/CreditsPanel"));
+    Tap("Canvas/MenuBar/ClearData");
+    EXPECT_TRUE(Shown("Canvas/ClearPanel")) << "once the credits are closed it opens";
 }
 
 TEST_F(ShellScenes, TheMusicVolumeGoesFromTheMenuSliderToTheRace) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -28,9 +29,10 @@ State& S() {
     return EngineLocal<State>();
 }
 
+// Nothing can open an address here, and saying so is all there is to do.
 bool HeadlessLauncher(const std::string& url) {
-    Log::Info("Open URL " + url + " (no system opener in this run)");
-    return true;
+    Log::Warning("Could not open " + url + ": no system opener in this run");
+    return false;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -83,12 +85,15 @@ bool Application::LaunchWithSystemOpener(const std::string& url) {
         Log::Error("Could not start xdg-open for " + url + ": error " + std::to_string(rc));
         return false;
     }
-    // Reap the opener when it exits so it leaves no zombie; the game does not wait for it.
-    std::thread([pid] {
+    // Reap the opener when it exits so it leaves no zombie; the game does not wait for it. Its failure (no
+    // browser, no desktop) is only known then, and is said then: the log belongs to the main thread.
+    std::thread([pid, url] {
         int status = 0;
         waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "velmora: xdg-open could not open %s\n", url.c_str());
     }).detach();
-    Log::Info("Opened " + url);
+    Log::Info("Asked xdg-open to open " + url);
     return true;
 }
 
