@@ -5,8 +5,6 @@
 
 #include <epoxy/gl.h>
 
-#include <filesystem>
-
 namespace Velmora::Frontend {
 
 SpriteCache::~SpriteCache() {
