@@ -75,6 +75,8 @@ TEST(ShippedData, CurvesWhoseSegmentsDoNotFitTogetherAreRefusedByField) {
          "inside segment 0"},
         {"InfiniteObjectGenerator", "noCollidableProbability",
          R"({"values": [{"startValue": 1}], "loop": true, "loopBackToIndex": 3})", "is not a segment"},
+        {"AppearanceProbability", "occurProbabilities", R"({"values": [{"startValue": -0.5}]})",
+         "startValue"},
     };
     Engine engine;
     for (const Case& c : cases) {
