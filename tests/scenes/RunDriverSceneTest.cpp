@@ -296,4 +296,24 @@ TEST_F(RunDriverScene, APitEndsTheRunAfterTheFrameWait) {
     EXPECT_EQ(Velmora::Game::GUIManager::instance->GetGUIState(), GUIState::EndGame);
 }
 
+// A run ended at a junction the player did not steer through; the restart lays a fresh track in
+// front of the vehicle, which runs on.
+TEST_F(RunDriverScene, ARestartAfterAJunctionRunsOnAFreshTrack) {
+    Start();
+    for (int i = 0; i < 60 * 120 && game->IsGameActive(); ++i) {
+        player->reviveTime = Time::time();
+        Step();
+    }
+    ASSERT_FALSE(game->IsGameActive());
+    Seconds(2.2f);
+    game->RestartGame(true);
+    Step();
+    ASSERT_TRUE(game->IsGameActive());
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Forward(), 1e-4f));
+    EXPECT_FALSE(generator->AreObjectSpawnsStopped());
+    Seconds(3);
+    EXPECT_TRUE(game->IsGameActive());
+    EXPECT_GT(player->totalMoveDistance, 20);
+}
+
 } // namespace
