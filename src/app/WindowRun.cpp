@@ -13,10 +13,56 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace Velmora::App {
 
 using namespace Platform;
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// One pass of the frame loop: device events, then the engine's step (which presents the frame).
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, Frontend::Frontend& frontend, const WindowRunOptions& options)
+        : engine_(engine), frontend_(frontend), options_(options) {}
+
+    bool fixed() const { return options_.frames > 0; }
+
+    // False once the window is closed or the frame count is reached.
+    bool Frame() {
+        if (!frontend_.PumpEvents() || (fixed() && frame_ >= options_.frames)) return false;
+        auto now = Clock::now();
+        float dt = fixed() ? 1.0f / 60.0f : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0001f, 0.1f);
+        last_ = now;
+        bool lastFrame = fixed() && frame_ + 1 == options_.frames;
+        bool shoot = lastFrame && !options_.screenshot.empty();
+        if (shoot) frontend_.RequestCapture();
+        auto start = Clock::now();
+        engine_.Step(dt);
+        frontend_.NoteFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ++frame_;
+        if (shoot && !Frontend::Screenshot::SavePng(frontend_.TakeCapture(), options_.screenshot)) {
+            exitCode = 1;
+            return false;
+        }
+        return true;
+    }
+
+    int exitCode = 0;
+
+private:
+    Engine& engine_;
+    Frontend::Frontend& frontend_;
+    WindowRunOptions options_;
+    long long frame_ = 0;
+    Clock::time_point last_ = Clock::now();
+};
+
+} // namespace
 
 int RunWindow(Engine& engine, const WindowRunOptions& options) {
     Frontend::WindowOptions wo;
@@ -36,24 +82,22 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
     frontend->overlay().SetVisible(options.overlay);
     frontend->SetStereo(options.stereo);
 
-    const bool fixed = options.frames > 0;
-    auto last = Clock::now();
-    auto nextFrame = last;
-    for (long long frame = 0; frontend->PumpEvents(); ++frame) {
-        if (fixed && frame >= options.frames) break;
-        auto now = Clock::now();
-        float dt = fixed ? 1.0f / 60.0f
-                         : std::clamp(std::chrono::duration<float>(now - last).count(), 0.0001f, 0.1f);
-        last = now;
-        bool lastFrame = fixed && frame + 1 == options.frames;
-        if (lastFrame && !options.screenshot.empty()) frontend->RequestCapture();
-        auto start = Clock::now();
-        engine.Step(dt);
-        frontend->NoteFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (lastFrame && !options.screenshot.empty() &&
-            !Frontend::Screenshot::SavePng(frontend->TakeCapture(), options.screenshot))
-            return 1;
-        if (fixed) continue;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame when it is about to paint, and the page must give control back
+    // in between: the loop and the front end live on until the page closes.
+    auto* loop = new WindowLoop{engine, *frontend.release(), options};
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* l = static_cast<WindowLoop*>(arg);
+            if (!l->Frame()) emscripten_cancel_main_loop();
+        },
+        loop, 0, true);
+    return 0;
+#else
+    WindowLoop loop{engine, *frontend, options};
+    auto nextFrame = Clock::now();
+    while (loop.Frame()) {
+        if (loop.fixed()) continue;
         // The cap follows the game's target frame rate (60, or 30 as the battery setting).
         int target = engine.targetFrameRate > 0 ? engine.targetFrameRate : 0;
         if (target > 0) {
@@ -65,7 +109,8 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
                 nextFrame = after;
         }
     }
-    return 0;
+    return loop.exitCode;
+#endif
 }
 
 } // namespace Velmora::App

@@ -5,6 +5,7 @@
 #include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
 #include "frontend/StereoView.h"
+#include "frontend/UrlOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,7 +19,7 @@
 #include "platform/widgets/Graphic.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -46,7 +47,7 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     f->input_.Start();
     if (!f->window_->offscreen()) {
         // With a desktop, links open in the browser and the share text reaches the clipboard.
-        Application::UseSystemOpener();
+        Application::SetUrlLauncher(&OpenInBrowser);
         Application::SetClipboardBackend(
             [] {
                 char* t = SDL_GetClipboardText();

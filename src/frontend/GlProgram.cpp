@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <string>
 
@@ -10,10 +10,13 @@ namespace Velmora::Frontend {
 
 namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
-constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
+// GLES gives int and sampler2D no default precision in fragment shaders, or a lower one than in
+// vertex shaders: a uniform both stages declare must match, so every precision is set here.
+constexpr const char* kEsHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 unsigned Compile(std::string_view label, GLenum stage, std::string_view body) {
-    bool es = !epoxy_is_desktop_gl();
+    bool es = !DesktopGl();
     std::string text = std::string(es ? kEsHeader : kDesktopHeader) + std::string(body);
     const char* src = text.c_str();
     GLuint s = glCreateShader(stage);

@@ -4,7 +4,7 @@
 #include "frontend/SceneRenderer.h"
 #include "platform/media/ParticleSystem.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 

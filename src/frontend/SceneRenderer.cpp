@@ -5,7 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 #include <stb_image_write.h>
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/widgets/TextMesh.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 namespace Velmora::Frontend {
 

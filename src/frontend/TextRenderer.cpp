@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 #include <cstdio>
