@@ -190,12 +190,12 @@ def traffic_car(name, body, cabin, colour):
     cw, ch, cl, cz = cabin
     dark = (0.12, 0.14, 0.18, 1)
     solid.child(piece("Cabin", (0, 0.3 + h + ch / 2, cz), (cw, ch, cl),
-                      dark if name not in ("Truck", "Bus") else colour))
+                      dark if name not in ("Truck", "Bus") else colour, layer="kocsi"))
     for zf in (l / 2 - 0.9, -l / 2 + 0.9):
         solid.child(piece("Axle", (0, 0.35, zf), (0.7, w + 0.1, 0.7), (0.05, 0.05, 0.05, 1), shape="Cylinder",
-                          rot=[0, 0, 90]))
+                          rot=[0, 0, 90], layer="kocsi"))
     solid.child(piece("Lights", (0, 0.3 + h * 0.6, -l / 2 - 0.02), (w * 0.8, 0.2, 0.05), (0.9, 0.1, 0.1, 1),
-                      material="emissive"))
+                      material="emissive", layer="kocsi"))
     return root
 
 # ---------------------------------------------------------------- the five player cars

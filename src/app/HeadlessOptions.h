@@ -1,10 +1,17 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Velmora::App {
+
+// A --pref value, checked on the command line: an integer, or a float when written with a decimal point.
+struct PrefSetting {
+    std::string key;
+    bool isFloat = false;
+    int i = 0;
+    float f = 0;
+};
 
 // What a headless run was asked to do, straight from the command line.
 struct HeadlessOptions {
@@ -14,8 +21,8 @@ struct HeadlessOptions {
     double seconds = -1;
     bool autopilot = false;
     std::string profile;
-    std::vector<std::pair<std::string, std::string>> prefs; // KEY, VALUE as written
-    std::string report;                                     // a file, "-" for stdout, empty for none
+    std::vector<PrefSetting> prefs;
+    std::string report; // a file, "-" for stdout, empty for none
     // The race a window-less `velmora` plays for its user: after `demoHandover` seconds the
     // autopilot hands over to a driver who keeps the throttle down and no longer steers, the run
     // ends once the crash has brought the menu back, and a plain summary is printed.
@@ -25,5 +32,8 @@ struct HeadlessOptions {
     // Frames to run: --frames, else --seconds at the fixed step, else ten seconds.
     long long FrameCount(float step) const;
 };
+
+// Writes the --pref values into the open preference store.
+void SetPreferences(const std::vector<PrefSetting>& prefs);
 
 } // namespace Velmora::App

@@ -29,25 +29,16 @@ long long HeadlessOptions::FrameCount(float step) const {
     return static_cast<long long>(std::lround(10.0 / step));
 }
 
-bool HeadlessRunner::ParsePrefValue(const std::string& text, bool& isFloat, int& i, float& f) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    isFloat = text.find('.') != std::string::npos;
-    if (isFloat) {
-        f = std::strtof(text.c_str(), &end);
-        return *end == '\0' && std::isfinite(f);
+void SetPreferences(const std::vector<PrefSetting>& prefs) {
+    for (const PrefSetting& p : prefs) {
+        if (p.isFloat)
+            Preferences::SetFloat(p.key, p.f);
+        else
+            Preferences::SetInt(p.key, p.i);
     }
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    i = static_cast<int>(v);
-    return true;
 }
 
 int HeadlessRunner::Run() {
-    if (options_.scene.empty()) {
-        std::fprintf(stderr, "velmora: --headless needs --scene NAME\n");
-        return 2;
-    }
     if (!options_.profile.empty()) {
         if (!Preferences::Open(options_.profile)) {
             std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", options_.profile.c_str());
@@ -56,22 +47,7 @@ int HeadlessRunner::Run() {
     } else {
         Preferences::OpenInMemory();
     }
-    for (const auto& [key, text] : options_.prefs) {
-        bool isFloat = false;
-        int i = 0;
-        float f = 0;
-        if (key.empty() || !ParsePrefValue(text, isFloat, i, f)) {
-            std::fprintf(stderr,
-                         "velmora: --pref %s=%s: expected KEY=INTEGER or KEY=FLOAT "
-                         "(with a decimal point)\n",
-                         key.c_str(), text.c_str());
-            return 2;
-        }
-        if (isFloat)
-            Preferences::SetFloat(key, f);
-        else
-            Preferences::SetInt(key, i);
-    }
+    SetPreferences(options_.prefs);
 
     long long seed = options_.seed;
     if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;

@@ -18,9 +18,6 @@ public:
     // could not be opened.
     int Run();
 
-    // A --pref value: an integer, or a float when it has a decimal point. False for anything else.
-    static bool ParsePrefValue(const std::string& text, bool& isFloat, int& i, float& f);
-
 private:
     struct RaceStats {
         bool seen = false;

@@ -112,6 +112,7 @@ ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeS
         Matrix4::Perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
     v.background = camera.background;
     v.farClip = farClip;
+    v.layerCullDistances = camera.layerCullDistances;
     return v;
 }
 
@@ -198,9 +199,10 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
             Vector3 scale = Vector3::Scale(ls, mr->size);
             Vector3 centre = t.position() + r * Vector3::Scale(ls, mr->offset);
             float radius = 0.5f * scale.Magnitude();
-            bool visible = true;
+            float limit = view.layerCullDistances[static_cast<std::size_t>(go->layer()) & 31];
+            bool visible = limit <= 0 || (centre - view.eye).SqrMagnitude() <= limit * limit;
             for (const Plane& p : planes)
-                if (p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) {
+                if (visible && p.a * centre.x + p.b * centre.y + p.c * centre.z + p.d < -radius) {
                     visible = false;
                     break;
                 }

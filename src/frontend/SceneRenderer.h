@@ -5,6 +5,7 @@
 #include "frontend/MeshLibrary.h"
 #include "platform/core/Color.h"
 
+#include <array>
 #include <vector>
 
 namespace Velmora::Platform {
@@ -21,6 +22,8 @@ struct ViewParams {
     Platform::Vector3 eye;
     Platform::Color background{0.5f, 0.7f, 0.9f, 1};
     float farClip = 1000;
+    // Per layer: renderers further from the eye than this are not drawn; 0 leaves the layer to farClip.
+    std::array<float, 32> layerCullDistances{};
 
     // `eyeShift` moves the eye along the camera's right (metres); `turn` turns the view after the pose.
     static ViewParams FromCamera(const Platform::Camera& camera, float aspect, float eyeShift = 0,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Enumerations.h"
+#include "game/StartOrder.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -33,6 +34,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    int StartPriority() const override { return StartOrder::Progress; }
 
     void AddToScore(float amount);
     int GetScore() const { return GetScore(false); }

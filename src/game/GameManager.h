@@ -2,6 +2,7 @@
 
 #include "game/Enumerations.h"
 #include "game/Events.h"
+#include "game/StartOrder.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
@@ -52,6 +53,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    int StartPriority() const override { return StartOrder::Lifecycle; }
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
 

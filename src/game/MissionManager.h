@@ -2,6 +2,7 @@
 
 #include "game/Enumerations.h"
 #include "game/Events.h"
+#include "game/StartOrder.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Singleton.h"
@@ -29,6 +30,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    int StartPriority() const override { return StartOrder::Missions; }
     void OnDestroy() override;
 
     void StartGame();

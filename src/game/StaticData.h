@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Enumerations.h"
+#include "game/StartOrder.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Singleton.h"
@@ -39,6 +40,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    int StartPriority() const override { return StartOrder::Tables; }
 
     const std::string& GetPowerUpTitle(PowerUpTypes type) const;
     const std::string& GetPowerUpDescription(PowerUpTypes type) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/StartOrder.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Vector3.h"
@@ -17,6 +18,7 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    int StartPriority() const override { return Game::StartOrder::Track; }
     void OnDestroy() override;
 
     virtual void StartGame() {}

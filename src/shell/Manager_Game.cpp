@@ -43,16 +43,20 @@ void Manager_Game::OnStart() {
     }
 }
 
+// After the crash the car coasts on through traffic: those passes do not count, so the results, the coins
+// banked and the best score are all the score of the moment of the crash.
 void Manager_Game::AddOnePoint() {
+    if (crashed()) return;
     score += PassPoints;
     if (!inBonus_) ++passes_;
     if (ScoreText) ScoreText->text = std::to_string(score);
 }
 
+// A race is banked once: a later contact (the car coasts on into more traffic) neither writes the total again
+// nor shows the results a second time.
 void Manager_Game::Die() {
-    if (crashTime_ < 0) crashTime_ = Engine::Current()->time;
-    // The race is banked once: a later contact (the car coasts on into traffic) rewrites the same
-    // total instead of adding the score again on top of the re-read one.
+    if (crashed()) return;
+    crashTime_ = Engine::Current()->time;
     Preferences::SetInt("coin", coinsAtStart_ + score);
     StartRoutine("var", var());
 }

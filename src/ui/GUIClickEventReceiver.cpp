@@ -1,15 +1,20 @@
 #include "ui/GUIClickEventReceiver.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/AudioListener.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/car/CarController.h"
 #include "platform/services/Application.h"
 #include "platform/widgets/UiActions.h"
 #include "shell/SaveManager.h"
 #include "shell/SceneLoader.h"
+
+#include <vector>
 
 namespace Velmora::Game {
 
@@ -58,8 +63,7 @@ void GUIClickEventReceiver::OnClick() {
         LoadByName(MenuScene);
         break;
     case ClickType::Pause:
-        if (pause) pause->SetActive(true);
-        StartRoutine(Example());
+        Pause();
         break;
     case ClickType::Resume:
         Resume();
@@ -87,11 +91,63 @@ Routine GUIClickEventReceiver::Startgame() {
     LoadThisObjectsScene();
 }
 
-// A resume inside the wait does not cancel it: the race then freezes with the pause panel hidden.
+// A pause while paused (or while the freeze is still coming) does nothing. The car is held at once, so the
+// race does not drive on under the panel while the clock runs out the delay.
+void GUIClickEventReceiver::Pause() {
+    if (Time::timeScale() == 0 || AnyFreezePending()) return;
+    if (pause) pause->SetActive(true);
+    StartRoutine(PauseRoutine, Example());
+}
+
 Routine GUIClickEventReceiver::Example() {
     car = GameObject::FindWithTag(CarTag);
+    HoldCar();
     co_await WaitSeconds(PauseDelay);
     FreezeRace(car.Get());
+}
+
+void GUIClickEventReceiver::HoldCar() {
+    auto* body = car ? car->GetComponent<Rigidbody>() : nullptr;
+    if (!body) return;
+    held_ = body;
+    heldVelocity_ = body->velocity();
+    heldSpin_ = body->angularVelocity();
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+    body->SetConstraints(static_cast<int>(RigidbodyConstraints::FreezeAll));
+    if (auto* control = car->GetComponent<CarController>()) {
+        heldControl_ = control->canControl;
+        control->canControl = false;
+    }
+}
+
+// The car drives on as it was when the pause was pressed.
+void GUIClickEventReceiver::ReleaseHold() {
+    StopRoutine(PauseRoutine);
+    Rigidbody* body = held_;
+    held_ = nullptr;
+    if (!body) return;
+    // Before the velocity: a frozen axis would drop its share of it.
+    body->SetConstraints(static_cast<int>(RigidbodyConstraints::None));
+    body->SetVelocity(heldVelocity_);
+    body->SetAngularVelocity(heldSpin_);
+    if (auto* control = body->GetComponent<CarController>()) control->canControl = heldControl_;
+}
+
+// The pause and resume buttons are separate objects: a resume looks for every pause still pending.
+template <typename F> static void ForEachReceiver(F&& f) {
+    std::vector<GUIClickEventReceiver*> found;
+    for (const auto& go : Engine::Current()->ActiveScene().objects()) {
+        found.clear();
+        go->GetComponents(found);
+        for (GUIClickEventReceiver* r : found) f(*r);
+    }
+}
+
+bool GUIClickEventReceiver::AnyFreezePending() {
+    bool pending = false;
+    ForEachReceiver([&](GUIClickEventReceiver& r) { pending |= r.IsRoutineRunning(PauseRoutine); });
+    return pending;
 }
 
 Routine GUIClickEventReceiver::muted() {
@@ -109,6 +165,7 @@ void GUIClickEventReceiver::FreezeRace(GameObject* raceCar) {
 }
 
 void GUIClickEventReceiver::Resume() {
+    ForEachReceiver([](GUIClickEventReceiver& r) { r.ReleaseHold(); });
     car = GameObject::FindWithTag(CarTag);
     Time::SetTimeScale(1);
     AudioListener::SetVolume(1);

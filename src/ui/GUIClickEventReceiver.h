@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "ui/ClickType.h"
 
 #include <string>
@@ -34,6 +35,7 @@ public:
     static constexpr float StartDelay = 3;
     static constexpr float PauseDelay = 0.25f;
     static constexpr float CreditsDelay = 3;
+    static constexpr const char* PauseRoutine = "Example";
 
     void OnStart() override;
 
@@ -47,10 +49,20 @@ public:
     static void FreezeRace(Platform::GameObject* raceCar);
 
 private:
+    void Pause();
+    void HoldCar();
+    void ReleaseHold();
+    static bool AnyFreezePending();
     void LoadThisObjectsScene();
     void LoadByName(const char* scene);
     void Resume();
     void ClearAllData();
+
+    // The car's motion while a pause holds it, given back on resume.
+    Platform::Ref<Platform::Rigidbody> held_;
+    Platform::Vector3 heldVelocity_;
+    Platform::Vector3 heldSpin_;
+    bool heldControl_ = true;
 };
 
 } // namespace Velmora::Game

@@ -114,6 +114,28 @@ TEST_F(SceneRendererTest, HiddenRenderersAreNotDrawn) {
     EXPECT_EQ(frontend->sceneStats().culled, 1);
 }
 
+TEST_F(SceneRendererTest, ALayerWithAViewDistanceIsNotDrawnBeyondIt) {
+    // A far box on a limited layer in front of a far wall on an unlimited one.
+    camera->farClip = 2000;
+    camera->layerCullDistances[11] = 300;
+    camera->layerCullDistances[13] = 50;
+    Put(PrimitiveShape::Box, {0, 0, 400}, {600, 600, 1}, {0, 0, 1, 1});
+    MeshRenderer* car = Put(PrimitiveShape::Box, {0, 0, 250}, {60, 60, 4}, {1, 0, 0, 1});
+    car->gameObject().SetLayer(11);
+    EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {255, 0, 0}, 2)) << "within its distance";
+    car->transform().SetPosition({0, 0, 320});
+    EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {0, 0, 255}, 2)) << "beyond it";
+    EXPECT_EQ(frontend->sceneStats().instances, 1);
+    EXPECT_EQ(frontend->sceneStats().culled, 1);
+    // Another layer's distance is its own.
+    car->gameObject().SetLayer(13);
+    car->transform().SetPosition({0, 0, 45});
+    car->transform().SetLocalScale({0.2f, 0.2f, 1});
+    EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {255, 0, 0}, 2));
+    car->transform().SetPosition({0, 0, 60});
+    EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {0, 0, 255}, 2));
+}
+
 TEST_F(SceneRendererTest, NearerShapesHideFartherOnesWhateverTheOrder) {
     Put(PrimitiveShape::Box, {0, 0, 4}, {1, 1, 1}, {1, 0, 0, 1});
     Put(PrimitiveShape::Sphere, {0, 0, 8}, {4, 4, 4}, {0, 1, 0, 1});

@@ -1,10 +1,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/Camera.h"
+#include "platform/media/MeshRenderer.h"
 #include "platform/physics/car/CarController.h"
 #include "race/Autopilot.h"
 #include "race/Spawn_platform.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace Velmora::Platform;
 using namespace Velmora::Game;
@@ -57,6 +61,39 @@ GameObject* NearestTrafficAhead(const GameObject& car) {
         }
     }
     return best;
+}
+
+// Every drawn part of a traffic car is on the car's layer, so the race camera's view distance for traffic
+// takes a car away whole.
+TEST(RaceScene, EveryDrawnPartOfATrafficCarIsOnTheTrafficLayer) {
+    Preferences::OpenInMemory();
+    Random::Seed(5);
+    Engine engine;
+    SceneManager::LoadScene("Dravik2");
+    engine.Step(0);
+    for (int f = 0; f < Fps; ++f) engine.Step(Dt);
+    const int traffic = Layers::NameToLayer("kocsi");
+    Camera* view = Camera::main();
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->layerCullDistances[std::size_t(traffic)], 0);
+    int cars = 0, parts = 0;
+    std::vector<const Transform*> open;
+    for (const auto& go : engine.ActiveScene().objects()) {
+        if (!go->activeInHierarchy() || !go->GetComponent<kocsidestroy1>()) continue;
+        ++cars;
+        open.assign(1, &go->transform());
+        while (!open.empty()) {
+            const Transform* t = open.back();
+            open.pop_back();
+            if (t->GetComponent<MeshRenderer>()) {
+                ++parts;
+                EXPECT_EQ(t->gameObject().layer(), traffic) << go->name << "/" << t->gameObject().name;
+            }
+            open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+    }
+    EXPECT_GT(cars, 3);
+    EXPECT_GT(parts, cars * 3);
 }
 
 TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
@@ -124,11 +161,12 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     int score = Manager_Game::instance->score;
     EXPECT_EQ(Preferences::GetInt("coin"), score) << "the coin total is written at the crash";
     while (engine.time < crashAt + 1.05) engine.Step(Dt);
-    // The car coasts on after the contact and may pass more cars: the results keep the score they see.
-    int results = Manager_Game::instance->score;
-    EXPECT_GE(results, score);
-    EXPECT_EQ(Preferences::GetInt("Best Score"), results);
-    EXPECT_EQ(SaveManager::GetBestScore(), results);
+    // The car coasts on after the contact and may pass more cars: they score nothing, so the results, the
+    // coins banked and the best score are one number.
+    EXPECT_EQ(Manager_Game::instance->score, score);
+    EXPECT_EQ(Preferences::GetInt("coin"), score);
+    EXPECT_EQ(Preferences::GetInt("Best Score"), score);
+    EXPECT_EQ(SaveManager::GetBestScore(), score);
     while (engine.time < crashAt + 4.95) engine.Step(Dt);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
     while (engine.time < crashAt + 5.1) engine.Step(Dt);

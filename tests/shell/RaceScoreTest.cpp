@@ -244,6 +244,29 @@ TEST_F(RaceScore, ASecondDieBanksTheRaceOnlyOnceBeforeAndAfterTheReread) {
     }
 }
 
+TEST_F(RaceScore, PassesAfterTheCrashScoreNothingAndTheTotalIsWrittenOnce) {
+    Preferences::SetInt("coin", 1000);
+    SaveManager::bestScore = 50;
+    Build();
+    Passes(10);
+    manager->Die();
+    Passes(3); // the car coasts on past more traffic
+    EXPECT_EQ(manager->score, 100);
+    EXPECT_EQ(scoreText->text, "100");
+    EXPECT_EQ(Preferences::GetInt("coin"), 1100);
+    // Anything else that touches the total after the crash is left alone by a second contact.
+    Preferences::SetInt("coin", 7);
+    Run(0.5f);
+    manager->Die();
+    Passes(2);
+    EXPECT_EQ(Preferences::GetInt("coin"), 7);
+    Run(1.5f);
+    EXPECT_EQ(leaderscore->text, "100");
+    EXPECT_EQ(leaderbest->text, "50") << "the results show the best before this race";
+    EXPECT_EQ(Preferences::GetInt("Best Score"), 100);
+    EXPECT_EQ(SaveManager::GetBestScore(), 100);
+}
+
 TEST_F(RaceScore, DieRecordsTheFirstCrashTime) {
     Build();
     EXPECT_FALSE(manager->crashed());

@@ -148,17 +148,42 @@ TEST_F(PausedRace, PauseFreezesAfterAQuarterSecondAndResumeUndoesIt) {
     EXPECT_EQ(Constraints(), 0);
 }
 
-TEST_F(PausedRace, ResumeWithinTheWaitEndsPausedWithThePanelHidden) {
-    Click(pauseButton);
+TEST_F(PausedRace, AQuickResumeCancelsTheComingFreezeAndTheCarIsHeldUntilThen) {
+    auto* body = car->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
     Frame();
-    Click(resumeButton);
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(Time::timeScale(), 1);
+    body->SetVelocity({0, 0, 30});
+    Frame();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        float z = car->transform().position().z;
+        Click(pauseButton);
+        EXPECT_TRUE(panel->activeSelf());
+        Run(0.15f);
+        EXPECT_NEAR(car->transform().position().z, z, 0.01f)
+            << "held at once, not driving on under the panel";
+        Click(pauseButton); // a pause while paused does nothing
+        Click(resumeButton);
+        EXPECT_FALSE(panel->activeSelf());
+        Run(0.5f);
+        EXPECT_EQ(Time::timeScale(), 1) << "the freeze must not outlive the resume";
+        EXPECT_EQ(AudioListener::volume(), 1);
+        EXPECT_EQ(Constraints(), 0);
+        EXPECT_NEAR(body->velocity().z, 30, 0.5f) << "the car drives on as it was";
+        EXPECT_GT(car->transform().position().z, z + 10);
+    }
+    // A full pause still freezes, a second press leaves it paused, and a resume gets out of it.
+    Click(pauseButton);
     Run(0.5f);
     EXPECT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(AudioListener::volume(), 0);
-    EXPECT_EQ(Constraints(), static_cast<int>(RigidbodyConstraints::FreezePositionY));
-    EXPECT_FALSE(panel->activeSelf());
+    Click(pauseButton);
+    Run(0.5f);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(panel->activeSelf());
+    Click(resumeButton);
+    Run(0.5f);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_NEAR(body->velocity().z, 30, 0.5f);
 }
 
 TEST_F(ClickButtons, StartOfTheSceneResetsClockVolumeAndFrameRate) {

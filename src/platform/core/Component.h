@@ -54,6 +54,10 @@ public:
     virtual void OnApplicationFocus(bool) {}
     virtual void OnDestroy() {}
 
+    // Orders the before-first-frame hooks of one frame: lower first, equal ones in scene order.
+    // Managers that read each other's state in OnStart declare where they stand; most keep 0.
+    virtual int StartPriority() const { return 0; }
+
 private:
     friend class GameObject;
     friend class Engine;

@@ -404,6 +404,11 @@ EngineSystem* Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::RunStarts() {
+    // Stable: the queue is already in scene order, which breaks ties.
+    if (startQueue_.size() > 1)
+        std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Component* a, const Component* b) {
+            return (a ? a->StartPriority() : 0) < (b ? b->StartPriority() : 0);
+        });
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;

@@ -23,7 +23,10 @@ class Transform;
 // Runs the frame. Step(dt) does, in order:
 //  1. application pause and focus notifications posted since the last frame;
 //  2. physics steps at the fixed step (components' step hooks, then each system's OnFixedStep);
-//  3. before-first-frame hooks of components that have none yet;
+//  3. before-first-frame hooks of components that have none yet, by their StartPriority (lower
+//     first) and, within one priority, in scene order: roots in the order of the scene file, each
+//     tree depth first, an object's components in its own order; components created by those hooks
+//     start after them in the same frame;
 //  4. each-frame hooks;
 //  5. routines due this frame (seconds, next frame, conditions);
 //  6. after-all-updates hooks, then systems' OnFrameUpdated;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/core/Ref.h"
+
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +15,11 @@ namespace Velmora::Platform {
 // plain callables removed by the id Add returns. Raising calls the handlers in subscription order
 // over the list as it stood when the raise began: a handler added during a raise is first called
 // by the next raise, one removed during a raise is still called by this one.
+//
+// A subscriber that is a scene object or component (anything with a life token) is watched: once it
+// is destroyed it is never called again and its entry goes at the next raise, so a subscriber that
+// forgets to remove itself costs nothing worse than a stale entry. Plain callables may name such an
+// owner for the same guarantee.
 template <typename... Args> class Event {
 public:
     Event() = default;
@@ -21,6 +30,7 @@ public:
     template <typename T> void Add(T* object, void (T::*member)(Args...)) {
         Entry e;
         e.object = object;
+        if constexpr (std::is_base_of_v<Object, T>) Watch(e, object);
         static_assert(sizeof(member) <= sizeof(e.member));
         std::memcpy(e.member, &member, sizeof(member));
         e.thunk = [](void* o, const Entry& self, Args... args) {
@@ -35,15 +45,17 @@ public:
         char bytes[sizeof(Entry::member)] = {};
         std::memcpy(bytes, &member, sizeof(member));
         for (auto& e : entries_) {
-            if (!e.removed && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0) {
+            if (Live(e) && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0) {
                 RemoveEntry(e);
                 return;
             }
         }
     }
 
-    int Add(std::function<void(Args...)> fn) {
+    // With an owner, the callable is dropped once the owner is destroyed.
+    int Add(std::function<void(Args...)> fn, const Object* owner = nullptr) {
         Entry e;
+        if (owner) Watch(e, owner);
         e.id = nextId_++;
         e.fn = std::move(fn);
         entries_.push_back(std::move(e));
@@ -63,14 +75,14 @@ public:
         char bytes[sizeof(Entry::member)] = {};
         std::memcpy(bytes, &member, sizeof(member));
         for (const auto& e : entries_)
-            if (!e.removed && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0)
+            if (Live(e) && e.object == object && std::memcmp(e.member, bytes, sizeof(bytes)) == 0)
                 return true;
         return false;
     }
 
     int Count() const {
         int n = 0;
-        for (const auto& e : entries_) n += !e.removed;
+        for (const auto& e : entries_) n += Live(e);
         return n;
     }
     bool Empty() const { return Count() == 0; }
@@ -82,6 +94,10 @@ public:
             // Index access: handlers may add entries, which can move the vector.
             Entry& e = entries_[i];
             if (e.removed && !e.removedDuringRaise) continue;
+            if (e.watched && e.life.expired()) {
+                e.removed = true;
+                continue;
+            }
             if (e.fn) {
                 auto fn = e.fn;
                 fn(args...);
@@ -90,7 +106,8 @@ public:
             }
         }
         if (--raising_ == 0) {
-            std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+            std::erase_if(entries_,
+                          [](const Entry& e) { return e.removed || (e.watched && e.life.expired()); });
         }
     }
 
@@ -102,10 +119,18 @@ private:
         char member[16] = {};
         void (*thunk)(void*, const Entry&, Args...) = nullptr;
         std::function<void(Args...)> fn;
+        std::weak_ptr<char> life;
         int id = 0;
+        bool watched = false;
         bool removed = false;
         bool removedDuringRaise = false;
     };
+
+    static void Watch(Entry& e, const Object* owner) {
+        e.watched = true;
+        e.life = owner->LifeToken();
+    }
+    static bool Live(const Entry& e) { return !e.removed && !(e.watched && e.life.expired()); }
 
     void RemoveEntry(Entry& e) {
         if (e.removed) return;

@@ -1,5 +1,8 @@
 #include "platform/core/Event.h"
 
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +74,60 @@ TEST(Event, CallablesRemoveByIdAndCopiesListenToNobody) {
     ev.Remove(id);
     ev.Raise();
     EXPECT_EQ(calls, 1);
+}
+
+class Subscriber : public Component {
+public:
+    int* calls = nullptr;
+    void OnPause(bool) { ++*calls; }
+};
+
+TEST(Event, ADestroyedSubscriberIsNeverCalled) {
+    Engine engine;
+    Event<bool> ev;
+    int calls = 0, callableCalls = 0;
+    // Two that forget to unsubscribe and one that stays, with a callable tied to the first.
+    GameObject* gone = GameObject::Create("gone");
+    GameObject* alsoGone = GameObject::Create("also gone");
+    GameObject* stays = GameObject::Create("stays");
+    for (GameObject* go : {gone, alsoGone, stays}) {
+        auto* s = go->AddComponent<Subscriber>();
+        s->calls = &calls;
+        ev.Add(s, &Subscriber::OnPause);
+    }
+    ev.Add([&](bool) { ++callableCalls; }, gone->GetComponent<Subscriber>());
+    ev.Raise(true);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(callableCalls, 1);
+
+    Subscriber* stale = gone->GetComponent<Subscriber>();
+    Destroy(gone);
+    Destroy(alsoGone);
+    engine.Step(0.02f);
+    EXPECT_EQ(ev.Count(), 1);
+    // A dead entry is not what Remove or Contains find, even at a reused address.
+    EXPECT_FALSE(ev.Contains(stale, &Subscriber::OnPause));
+    calls = 0;
+    ev.Raise(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(callableCalls, 1);
+    ev.Remove(stays->GetComponent<Subscriber>(), &Subscriber::OnPause);
+    EXPECT_TRUE(ev.Empty());
+}
+
+TEST(Event, ASubscriberDestroyedDuringARaiseIsSkippedByIt) {
+    Engine engine;
+    Event<bool> ev;
+    int calls = 0;
+    GameObject* killer = GameObject::Create("killer");
+    GameObject* victim = GameObject::Create("victim");
+    auto* v = victim->AddComponent<Subscriber>();
+    v->calls = &calls;
+    ev.Add([&](bool) { engine.DestroyImmediate(victim); }, killer);
+    ev.Add(v, &Subscriber::OnPause);
+    ev.Raise(true);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(ev.Count(), 1);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ public:
     Ref<Recorder> peer;
     std::vector<Ref<GameObject>> targets;
     int updates = 0;
+    int priority = 0;
+    int StartPriority() const override { return priority; }
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("label", &Recorder::label).Field("target", &Recorder::target).Field("peer", &Recorder::peer);
@@ -95,6 +97,21 @@ TEST_F(ObjectModel, ObjectMadeDuringFrameStartsBeforeItsFirstUpdate) {
     log.clear();
     engine.Step(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"spawned:start", "spawned:update", "spawned:late"}));
+}
+
+TEST_F(ObjectModel, StartsRunByPriorityThenSceneOrder) {
+    // Scene order: a, b (with child b1), c; the priorities reorder a and c across b.
+    Make("a")->priority = 10;
+    Recorder* b = Make("b");
+    Make("b1", &b->transform())->priority = -1;
+    Make("c")->priority = -1;
+    Make("d");
+    log.clear();
+    engine.Step(0.02f);
+    std::vector<std::string> starts;
+    for (const auto& line : log)
+        if (line.ends_with(":start")) starts.push_back(line);
+    EXPECT_EQ(starts, (std::vector<std::string>{"b1:start", "c:start", "b:start", "d:start", "a:start"}));
 }
 
 TEST_F(ObjectModel, InactiveObjectsAndDisabledBehavioursGetNoHooks) {
