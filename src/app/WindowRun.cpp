@@ -1,5 +1,7 @@
 #include "app/WindowRun.h"
 
+#include "app/PageReport.h"
+
 #include "frontend/DevOverlay.h"
 #include "frontend/Frontend.h"
 #include "frontend/Screenshot.h"
@@ -24,6 +26,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, ShowPageReport, (const char* json), {
+    var e = document.getElementById("report");
+    if (e) e.textContent = UTF8ToString(json);
+});
+#endif
+
 // One pass of the frame loop: device events, then the engine's step (which presents the frame).
 class WindowLoop {
 public:
@@ -31,6 +40,8 @@ public:
         : engine_(engine), frontend_(frontend), options_(options) {}
 
     bool fixed() const { return options_.frames > 0; }
+    long long frame() const { return frame_; }
+    Frontend::Frontend& frontend() { return frontend_; }
 
     // False once the window is closed or the frame count is reached.
     bool Frame() {
@@ -90,6 +101,8 @@ int RunWindow(Engine& engine, const WindowRunOptions& options) {
         [](void* arg) {
             auto* l = static_cast<WindowLoop*>(arg);
             if (!l->Frame()) emscripten_cancel_main_loop();
+            // A few times a second is plenty for scripts that read it.
+            if (l->frame() % 10 == 1) ShowPageReport(PageReport(l->frontend(), l->frame()).c_str());
         },
         loop, 0, true);
     return 0;

@@ -27,12 +27,23 @@ Module.preRun.push(function () {
   }
   var pending = false;
   function changed(path) {
-    if (path.indexOf('/saves/') !== 0 || pending) return;
+    if (typeof path !== 'string' || path.indexOf('/saves/') !== 0 || pending) return;
     pending = true;
     setTimeout(function () { pending = false; sync(); }, 0);
   }
-  FS.trackingDelegate['onWriteToFile'] = changed;
-  FS.trackingDelegate['onDeletePath'] = changed;
-  FS.trackingDelegate['onMovePath'] = changed;
-  FS.trackingDelegate['onMakeDirectory'] = changed;
+  // Every change to a file passes through one of these.
+  function watch(name, pathOf) {
+    var original = FS[name];
+    FS[name] = function () {
+      var result = original.apply(FS, arguments);
+      changed(pathOf.apply(null, arguments));
+      return result;
+    };
+  }
+  watch('write', function (stream) { return stream.path; });
+  watch('truncate', function (path) { return typeof path === 'string' ? path : FS.getPath(path); });
+  watch('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; });
+  watch('unlink', function (path) { return path; });
+  watch('rename', function (from, to) { return to; });
+  watch('mkdir', function (path) { return path; });
 });
