@@ -47,7 +47,8 @@ public:
     bool Frame() {
         if (!frontend_.PumpEvents() || (fixed() && frame_ >= options_.frames)) return false;
         auto now = Clock::now();
-        float dt = fixed() ? 1.0f / 60.0f : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0001f, 0.1f);
+        float dt = fixed() ? 1.0f / 60.0f
+                           : std::clamp(std::chrono::duration<float>(now - last_).count(), 0.0001f, 0.1f);
         last_ = now;
         bool lastFrame = fixed() && frame_ + 1 == options_.frames;
         bool shoot = lastFrame && !options_.screenshot.empty();

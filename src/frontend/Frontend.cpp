@@ -2,6 +2,7 @@
 
 #include "frontend/AdvertPresenter.h"
 #include "frontend/DevOverlay.h"
+#include "frontend/Gl.h"
 #include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
 #include "frontend/StereoView.h"
@@ -19,7 +20,6 @@
 #include "platform/widgets/Graphic.h"
 
 #include <SDL.h>
-#include "frontend/Gl.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,8 +1,7 @@
 #include "frontend/GlProgram.h"
 
-#include "platform/core/Log.h"
-
 #include "frontend/Gl.h"
+#include "platform/core/Log.h"
 
 #include <string>
 
@@ -10,8 +9,8 @@ namespace Velmora::Frontend {
 
 namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
-// GLES gives int and sampler2D no default precision in fragment shaders, or a lower one than in
-// vertex shaders: a uniform both stages declare must match, so every precision is set here.
+// A uniform both stages declare must have one precision, and GLES fragment shaders default int to
+// mediump where vertex shaders use highp: every precision is set here, alike for both stages.
 constexpr const char* kEsHeader =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 

@@ -1,8 +1,8 @@
 #include "frontend/Screenshot.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 
-#include "frontend/Gl.h"
 #include <stb_image_write.h>
 
 #include <cstring>

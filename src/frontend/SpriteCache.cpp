@@ -1,8 +1,8 @@
 #include "frontend/SpriteCache.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 
-#include "frontend/Gl.h"
 #include <stb_image.h>
 
 #include <filesystem>

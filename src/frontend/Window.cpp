@@ -1,9 +1,9 @@
 #include "frontend/Window.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
-#include "frontend/Gl.h"
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>

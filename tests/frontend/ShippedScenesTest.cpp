@@ -3,6 +3,7 @@
 
 #include "FrontendFixture.h"
 
+#include "frontend/Gl.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -76,6 +77,22 @@ protected:
         return seen.size();
     }
 };
+
+// The browser's context is GLES 3.0, whose shaders differ from the desktop's in their header.
+class GlesScenesTest : public ShippedScenesTest {
+protected:
+    GlesScenesTest() { gles = true; }
+};
+
+TEST_F(GlesScenesTest, EveryShaderBuildsAndARaceIsDrawnOnAGlesContext) {
+    ASSERT_FALSE(DesktopGl());
+    Load("Dravik2");
+    Frames(30);
+    PixelImage image = Frame();
+    EXPECT_GT(Colours(image), 20u);
+    EXPECT_GT(frontend->sceneStats().instances, 100);
+    EXPECT_EQ(Log::ErrorCount(), 0);
+}
 
 TEST_F(ShippedScenesTest, LosingFocusInARunPausesItAndGettingItBackResumes) {
     Load("RunScene");

@@ -164,10 +164,13 @@ try {
   // The first visit starts with a coin total the game saves; the reload at the end must find it.
   const loadStart = Date.now();
   await page('Page.navigate', { url: `${url}?--pref&coin=4321` });
+  await waitFor('first frame', 90, (r) => r.frame >= 1);
+  const firstFrameSeconds = (Date.now() - loadStart) / 1000;
   const clickable = (r) => r.scene === 'Dravikmenu' && r.buttons.some((b) => b.text === 'RACE');
   const menu = await waitFor('race menu with a RACE button', 90, clickable);
   const menuSeconds = (Date.now() - loadStart) / 1000;
-  log(`race menu ready ${menuSeconds.toFixed(1)} s after the page was asked for (frame ${menu.frame})`);
+  log(`first frame ${firstFrameSeconds.toFixed(1)} s, race menu taking clicks ${menuSeconds.toFixed(1)} s ` +
+    `after the page was asked for (frame ${menu.frame}, game time ${menu.time} s)`);
   check((await screenshot('menu.png')) > 20, 'the race menu is drawn');
   check(menu.width === 1280 && menu.height === 720, `the game fills the page (${menu.width}x${menu.height})`);
   check(menu.coins === 4321, `the coin total from the address is in the game (${menu.coins})`);
@@ -213,7 +216,7 @@ try {
   const again = await waitFor('race menu after the reload', 90, (r) => r.scene === 'Dravikmenu' && r.frame > 1);
   check(again.coins === after.coins && again.coins >= 4321, `the saved coin total survives a reload (${again.coins})`);
 
-  writeFileSync(join(pageDir, 'browser-test.json'), JSON.stringify({ menuSeconds, raceFps: fps,
+  writeFileSync(join(pageDir, 'browser-test.json'), JSON.stringify({ firstFrameSeconds, menuSeconds, raceFps: fps,
     score: after.race?.score, passes: after.race?.passes }, null, 2));
   code = results.failed ? 1 : 0;
 } catch (e) {
