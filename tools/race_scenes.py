@@ -263,7 +263,7 @@ def car_look(car, into, wheels=True):
             if wheels:
                 shell.child(piece("Wheel", (x, 0.36, z), (0.72, tyre_w, 0.72), (0.04, 0.04, 0.04, 1),
                                   shape="Cylinder", rot=[0, 0, 90]))
-    shell.child(piece("Lights", (0, 0.35 + h * 0.6, -l / 2 - 0.02), (w * 0.8, 0.15, 0.05), (0.95, 0.1, 0.1, 1),
+    shell.child(piece("Lights", (0, 0.35 + h * 0.8, -l / 2 - 0.02), (w * 0.8, 0.15, 0.05), (0.95, 0.1, 0.1, 1),
                       material="emissive"))
     return shell
 
@@ -321,7 +321,10 @@ def main_camera(theme):
     o = Obj("Main Camera", (LANES[2], 3.2, 4), rot=[8, 0, 0], tag="MainCamera")
     o.add("Camera", fieldOfView=62, nearClip=0.3, farClip=900, background=list(theme["sky"]))
     o.add("AudioListener")
-    o.add("CarCamera", distance=6.5, height=2.3, lookAtHeight=1.0, lookAhead=3)
+    # High enough to see over the car's roof: the car sits low on the screen and both the car straight ahead and
+    # one two lanes away stay in view at any speed. The view widens a little at speed.
+    o.add("CarCamera", distance=7.5, height=3.6, lookAtHeight=1.9, lookAhead=10, fieldOfViewPerSpeed=0.25,
+          maxFieldOfViewGain=12)
     o.add("RaceCamera")
     return o
 
@@ -341,14 +344,15 @@ def player_car(car):
     crash.add("BoxCollider", isTrigger=True, center=[0, 0.35 + h / 2, 0], size=[w + 0.3, h + 0.6, l + 0.3])
     car_look(car, o, wheels=False)
     player_wheels(car, o)
-    # The instruments again in the world, on a small display over the boot that the chase view sees.
-    display = o.child(Obj("RearDisplay", (0, 0.35 + h + 0.55, -l / 2 + 0.4), rot=[0, 180, 0], layer="Player"))
-    display.child(Obj("Gear3D", (0.55, 0, 0), layer="Player").add(
-        "TextMesh", text="1", color=[1, 0.8, 0.2, 1], characterSize=0.35).add("gear"))
-    display.child(Obj("Rpm3D", (-0.45, 0.05, 0), layer="Player").add(
-        "TextMesh", text="0", color=[0.9, 0.9, 0.9, 1], characterSize=0.2).add("rpm"))
-    display.child(Obj("Speed3D", (0, 0.35, 0), layer="Player").add(
-        "TextMesh", text="0", color=[1, 1, 1, 1], characterSize=0.28).add(
+    # The instruments again in the world, low on the tail under the rear window, where they hide none of the
+    # road ahead.
+    display = o.child(Obj("RearDisplay", (0, 0.35 + h * 0.45, -l / 2 - 0.03), rot=[0, 180, 0], layer="Player"))
+    display.child(Obj("Gear3D", (0.62, -0.05, 0), layer="Player").add(
+        "TextMesh", text="1", color=[1, 0.8, 0.2, 1], characterSize=0.2).add("gear"))
+    display.child(Obj("Rpm3D", (-0.6, -0.05, 0), layer="Player").add(
+        "TextMesh", text="0", color=[0.9, 0.9, 0.9, 1], characterSize=0.12).add("rpm"))
+    display.child(Obj("Speed3D", (0, -0.05, 0), layer="Player").add(
+        "TextMesh", text="0", color=[1, 1, 1, 1], characterSize=0.18).add(
         "textmesh", obj=Ref("Canvas/Dashboard/Speed")))
     # A nodding mascot on the dash that leans with the phone's tilt.
     mascot = o.child(Obj("Mascot", (0, 0.35 + h + 0.1, 0.6), layer="Player").add("aaa"))
@@ -490,8 +494,9 @@ def manager_fields():
 def race_canvas(car):
     c = Obj("Canvas", layer="UI").add("Canvas")
     score = c.child(panel("ScoreCount", (0.5, 0), (0, 16), (220, 64), pivot=(0.5, 0)))
-    score.child(label("Caption", "SCORE", (0.5, 0), (0, 4), (200, 18), font=14, colour=(1, 0.85, 0.5, 1)))
-    score.child(label("Score", "0", (0.5, 0), (0, 20), (200, 40), font=32))
+    score.child(label("Caption", "SCORE", (0.5, 0), (0, 5), (200, 18), font=14, colour=(1, 0.85, 0.5, 1),
+                      pivot=(0.5, 0)))
+    score.child(label("Score", "0", (0.5, 0), (0, 22), (200, 38), font=32, pivot=(0.5, 0)))
     dash = c.child(panel("Dashboard", (1, 1), (-20, -20), (300, 150), pivot=(1, 1)))
     dash.add("CarDashboard", car=Ref("PlayerCar"), speedDialEnd=max(240, car["handling"]["maxSpeed"] + 20),
              rpmDialEnd=car["handling"].get("maxRpm", 7000) + 1000)
@@ -502,8 +507,9 @@ def race_canvas(car):
     dash.child(label("Rpm", "0", (0.78, 0.35), (0, 0), (110, 30), font=20, tag="Finish"))
     dash.child(label("RpmUnit", "rpm", (0.78, 0.55), (0, 0), (100, 20), font=14, colour=(0.8, 0.8, 0.8, 1)))
     dash.child(label("Gear", "1", (0.78, 0.8), (0, 0), (60, 34), font=28, colour=(1, 0.8, 0.2, 1), tag="gear"))
-    dash.child(panel("SpeedNeedle", (0.3, 0.45), (0, 0), (4, 70), (1, 0.3, 0.2, 1), tag="kmh"))
-    dash.child(panel("RpmNeedle", (0.78, 0.45), (0, 0), (3, 44), (1, 0.3, 0.2, 1), tag="rpm"))
+    # The needles are ticks running round a ring outside the digits, turning about the dial's centre.
+    dash.child(panel("SpeedNeedle", (0.3, 0.45), (0, 0), (5, 14), (1, 0.3, 0.2, 1), tag="kmh", pivot=(0.5, 4.4)))
+    dash.child(panel("RpmNeedle", (0.78, 0.45), (0, 0), (4, 10), (1, 0.3, 0.2, 1), tag="rpm", pivot=(0.5, 4.6)))
     c.child(button("Pause", "II", (1, 0), (-50, 44), (56, 56), (0.2, 0.2, 0.25, 0.8), font=24))
     board = c.child(panel("Leaderboard", (0.5, 0.5), (0, 0), (520, 420), (0.05, 0.06, 0.10, 0.88), active=False))
     board.child(label("Title", "RACE OVER", (0.5, 0), (0, 46), (480, 50), font=40, colour=(1, 0.6, 0.2, 1)))

@@ -167,7 +167,7 @@ const Option Options[] = {
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a folder", o.run.profile); }},
     {"--pref", "KEY=VALUE", InRuns | Repeatable, "set a preference before the first frame (repeatable)",
      [](const Arg& a, CommandLineOptions& o) { return a.Pref(o.run.prefs); }},
-    {"--autopilot", "", InHeadless, "the autopilot drives the player's race car",
+    {"--autopilot", "", InRuns, "the autopilot drives the player's race car (the keys take over while held)",
      [](const Arg&, CommandLineOptions& o) {
          o.run.autopilot = true;
          return std::string();

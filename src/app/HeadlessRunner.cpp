@@ -103,21 +103,19 @@ void HeadlessRunner::Observe() {
 }
 
 void HeadlessRunner::DriveWithAutopilot(double time) {
-    GameObject* car = GameObject::FindWithTag(Game::Autopilot::CarTag);
-    if (!car) return;
-    auto* pilot = car->GetComponent<Game::Autopilot>();
-    if (!pilot) pilot = car->AddComponent<Game::Autopilot>();
-    if (options_.demo && time >= options_.demoHandover) {
-        // The tired driver: foot down, hands off, until the traffic ends the race.
-        if (pilot->enabled()) pilot->SetEnabled(false);
-        if (auto* controller = car->GetComponent<CarController>()) {
-            controller->throttleInput = 1;
-            controller->steerInput = 0;
-            controller->brakeInput = 0;
-        }
+    if (!options_.demo || time < options_.demoHandover) {
+        Game::Autopilot::TakeOver();
         return;
     }
-    if (!pilot->enabled()) pilot->SetEnabled(true);
+    GameObject* car = GameObject::FindWithTag(Game::Autopilot::CarTag);
+    if (!car) return;
+    // The tired driver: foot down, hands off, until the traffic ends the race.
+    if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(false);
+    if (auto* controller = car->GetComponent<CarController>()) {
+        controller->throttleInput = 1;
+        controller->steerInput = 0;
+        controller->brakeInput = 0;
+    }
 }
 
 void HeadlessRunner::PrintSummary(double seconds) const {

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "race/Autopilot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +55,7 @@ public:
         bool shoot = lastFrame && !options_.screenshot.empty();
         if (shoot) frontend_.RequestCapture();
         auto start = Clock::now();
+        if (options_.autopilot) Game::Autopilot::TakeOver();
         engine_.Step(dt);
         frontend_.NoteFrameTime(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++frame_;

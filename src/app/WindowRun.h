@@ -21,6 +21,8 @@ struct WindowRunOptions {
     bool overlay = false;
     // The side-by-side headset view from the start.
     bool stereo = false;
+    // The autopilot drives the player's race car in every race scene; the player's keys take over while held.
+    bool autopilot = false;
 };
 
 // Plays in a window (or an off-screen context when there is no display) until it is closed or the

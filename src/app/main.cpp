@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     if (o.mode == App::CommandLineOptions::Mode::Headless) return App::HeadlessRunner(run).Run();
 
     App::WindowRunOptions& window = o.window;
+    window.autopilot = run.autopilot;
     bool plain = run.scene.empty() && window.screenshot.empty() && run.frames < 0;
     if (plain && Velmora::Frontend::Window::NoDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
         // Nobody could see a window: play a race with the autopilot and say how it went. Progress

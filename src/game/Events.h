@@ -2,6 +2,11 @@
 
 #include "game/Enumerations.h"
 #include "platform/core/Event.h"
+#include "platform/core/Vector3.h"
+
+namespace Velmora::InfiniteObjects {
+class ObstacleObject;
+}
 
 namespace Velmora::Game {
 
@@ -9,5 +14,7 @@ namespace Velmora::Game {
 using GenericHandler = Platform::Event<>;
 using PauseHandler = Platform::Event<bool>;
 using MissionCompleteHandler = Platform::Event<MissionType>;
+// The obstacle the player hit and the point of the player's bounds nearest to it.
+using ObstacleCollisionHandler = Platform::Event<InfiniteObjects::ObstacleObject*, Platform::Vector3>;
 
 } // namespace Velmora::Game

@@ -142,6 +142,7 @@ void GameManager::StartGame(bool /*fromRestart*/) {
     hideadmob();
     gameActive = true;
     runUnbanked = true;
+    runBanked = false;
     if (inputController) inputController->StartGame();
     if (guiManager) guiManager->ShowGUI(GUIState::InGame);
     PlayMusic(true);
@@ -258,6 +259,7 @@ void GameManager::BankRun() {
     if (!runUnbanked || !dataManager) return;
     dataManager->BankRun();
     runUnbanked = false;
+    runBanked = true;
 }
 
 void GameManager::ToggleTutorial() {
@@ -280,7 +282,10 @@ int GameManager::CoinCollected() const {
 }
 
 void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
-    if (dataManager) dataManager->AddToCoins(coinValue, primaryCoin);
+    if (!dataManager) return;
+    dataManager->AddToCoins(coinValue, primaryCoin);
+    // A coin touched just before the player quit lands after the banking; it still counts once.
+    if (runBanked) dataManager->BankRun();
 }
 
 void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
@@ -293,7 +298,9 @@ void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
         guiManager->ActivatePowerUp(powerUpType, activate, dataManager->GetPowerUpLength(powerUpType));
 }
 
-void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* /*obstacle*/, Vector3 /*position*/) {}
+void GameManager::ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Vector3 position) {
+    OnObstacleCollision.Raise(obstacle, position);
+}
 
 // ---- audio ----------------------------------------------------------------------------------------
 

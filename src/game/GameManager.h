@@ -39,6 +39,9 @@ public:
     GenericHandler OnPlayerSpawn;
     GenericHandler OnStartGame;
     PauseHandler OnPauseGame;
+    // Raised on every reported obstacle hit, for what decides a hit's cost to the run (stumble,
+    // the chaser, the end of the run); the game manager itself leaves the run unchanged.
+    ObstacleCollisionHandler OnObstacleCollision;
 
     bool enableAllPowerUps = false;
     bool showTutorial = false;
@@ -73,7 +76,7 @@ public:
     int CoinCollected() const;
     void CoinCollected(int coinValue, bool primaryCoin);
     void ActivatePowerUp(PowerUpTypes powerUpType, bool activate);
-    // Hitting an obstacle neither ends the run nor counts.
+    // Hitting an obstacle neither ends the run nor counts here; listeners of OnObstacleCollision hear it.
     void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
 
     int GetActiveCharacter() const { return activeCharacter; }
@@ -98,6 +101,8 @@ private:
     bool gamePaused = false;
     // A run was started and its coins, score and play are not yet in the stored totals.
     bool runUnbanked = false;
+    // The run's totals were banked since it started: a coin still landing is banked on its own.
+    bool runBanked = false;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;
     Platform::Ref<AudioManager> audioManager;

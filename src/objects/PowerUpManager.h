@@ -1,30 +1,45 @@
 #pragma once
 
+#include "game/CoroutineData.h"
 #include "game/Enumerations.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Singleton.h"
 
 namespace Velmora::Game {
 
-// Runs the one power-up that may be active at a time. Its timer comes with the power-up pickups;
-// the game manager starts and ends power-ups and asks which one runs.
+class DataManager;
+class GameManager;
+
+// Runs the one power-up that may be active at a time and ends it when its time is up. The timer
+// stops while the run is paused and goes on with what was left when it resumes.
 class PowerUpManager : public Platform::Behaviour, public Platform::Singleton<PowerUpManager> {
     VELMORA_COMPONENT(PowerUpManager)
 public:
     static void Describe(Platform::TypeBuilder& t) { Behaviour::Describe(t); }
 
     void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
 
-    virtual void ActivatePowerUp(PowerUpTypes powerUpType) { activePowerUp = powerUpType; }
-    virtual void DeactivatePowerUp() { activePowerUp = PowerUpTypes::None; }
-    virtual bool IsPowerUpActive(PowerUpTypes powerUpType) const {
-        return powerUpType != PowerUpTypes::None && activePowerUp == powerUpType;
-    }
-    virtual void ResetValues() { activePowerUp = PowerUpTypes::None; }
+    void ActivatePowerUp(PowerUpTypes powerUpType);
+    void DeactivatePowerUp();
+    // True for None while nothing runs: the question is "is this what runs now".
+    bool IsPowerUpActive(PowerUpTypes powerUpType) const { return powerUpType == activePowerUp; }
     PowerUpTypes GetActivePowerUp() const { return activePowerUp; }
+    void ResetValues();
+    void GamePaused(bool paused);
 
-protected:
+    static constexpr const char* TimerRoutine = "PowerUpTimer";
+
+private:
+    Platform::Routine RunPowerUpTimer();
+    void StartTimer();
+
     PowerUpTypes activePowerUp = PowerUpTypes::None;
+    CoroutineData activePowerUpData;
+    bool paused_ = false;
+    Platform::Ref<GameManager> gameManager;
+    Platform::Ref<DataManager> dataManager;
 };
 
 } // namespace Velmora::Game

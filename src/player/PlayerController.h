@@ -24,6 +24,8 @@ public:
     // Turns the player to run along the given world direction.
     virtual void UpdateForwardVector(Platform::Vector3 forward);
     virtual void ActivatePowerUp(Game::PowerUpTypes /*powerUpType*/, bool /*activate*/) {}
+    // A coin reached the player: the pickup effect of its currency.
+    virtual void CoinCollected(bool /*primaryCoin*/) {}
 };
 
 } // namespace Velmora::Player

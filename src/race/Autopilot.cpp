@@ -16,6 +16,15 @@ using namespace Platform;
 
 VELMORA_REGISTER_COMPONENT(Autopilot)
 
+Autopilot* Autopilot::TakeOver() {
+    GameObject* car = GameObject::FindWithTag(CarTag);
+    if (!car) return nullptr;
+    auto* pilot = car->GetComponent<Autopilot>();
+    if (!pilot) pilot = car->AddComponent<Autopilot>();
+    if (!pilot->enabled()) pilot->SetEnabled(true);
+    return pilot;
+}
+
 void Autopilot::OnEnable() {
     targetLane_ = -1;
     trafficSpeed_ = 0;

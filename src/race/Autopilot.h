@@ -34,6 +34,9 @@ public:
 
     static constexpr const char* CarTag = "kocsi";
 
+    // Hands the race car of the running scene (if any) to its autopilot, adding one where the car has none.
+    static Autopilot* TakeOver();
+
     void OnEnable() override;
     void OnFixedUpdate() override;
 

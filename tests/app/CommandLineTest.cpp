@@ -79,7 +79,6 @@ TEST(CommandLine, RefusesBadNumbersValuesAndModesWithExitTwoAndANamedOption) {
         {"--headless --scene A --screenshot x.png", "--screenshot does not apply to a headless run"},
         {"--headless --scene A --stereo", "--stereo does not apply to a headless run"},
         {"--report r.json", "--report does not apply to a window run"},
-        {"--autopilot", "--autopilot does not apply to a window run"},
         {"--check-data --frames 5", "--frames does not apply to --check-data"},
         {"--headless --check-data", "--headless does not apply to --check-data"},
         {"--width 10", "--width needs a whole number from 64 to 8192"},
@@ -117,7 +116,7 @@ TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     EXPECT_FLOAT_EQ(o.run.prefs[2].f, 7.0f);
 
     CommandLine w = Parse("--frames 36288000 --width 64 --height 8192 --fullscreen --stereo --overlay "
-                          "--screenshot s.png --pref multi=1 --seed 9223372036854775807");
+                          "--screenshot s.png --pref multi=1 --seed 9223372036854775807 --autopilot");
     ASSERT_FALSE(w.Stops()) << w.message;
     EXPECT_EQ(w.options.mode, Mode::Window);
     EXPECT_EQ(w.options.run.frames, 36288000);
@@ -127,6 +126,7 @@ TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     EXPECT_TRUE(w.options.window.fullscreen && w.options.window.stereo && w.options.window.overlay);
     EXPECT_EQ(w.options.window.screenshot, "s.png");
     EXPECT_EQ(w.options.run.prefs.size(), 1u) << "--pref works in a window run too";
+    EXPECT_TRUE(w.options.run.autopilot) << "the autopilot can be watched in a window";
 
     CommandLine d = Parse("--check-data /some/dir");
     ASSERT_FALSE(d.Stops()) << d.message;

@@ -11,6 +11,9 @@
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/MeshRenderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/kocsidestroy1.h"
 
 #include "platform/core/Scene.h"
 #include "platform/widgets/Button.h"
@@ -245,6 +248,63 @@ TEST_F(ShippedScenesTest, EscapePausesARaceAndReturnResumesIt) {
     Frame();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FLOAT_EQ(engine.timeScale, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Pixels that differ between two frames.
+int Changed(const PixelImage& a, const PixelImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += !Near(PixelAt(a, x, y), PixelAt(b, x, y), 6);
+    return n;
+}
+
+void ShowLooks(GameObject& go, bool on) {
+    std::vector<MeshRenderer*> looks;
+    go.GetComponentsInChildren(looks);
+    for (MeshRenderer* m : looks) m->SetEnabled(on);
+}
+
+TEST_F(ShippedScenesTest, TheChaseViewShowsTheCarAheadAndOneTwoLanesAwayAtAnySpeed) {
+    Load("Dravik2");
+    Frames(60);
+    GameObject* player = GameObject::FindWithTag("kocsi");
+    ASSERT_NE(player, nullptr);
+    std::vector<GameObject*> traffic;
+    for (const auto& go : engine.ActiveScene().objects())
+        if (go->activeInHierarchy() && go->GetComponent<Velmora::Game::kocsidestroy1>())
+            traffic.push_back(go.get());
+    ASSERT_GE(traffic.size(), 2u);
+    for (GameObject* car : traffic) car->SetActive(false);
+    const Vector3 at = player->transform().position();
+    auto* body = player->GetComponent<Rigidbody>();
+    // The car ahead in the player's lane and one two lanes over, a few car lengths ahead.
+    struct Case {
+        float speed, dx, ahead;
+    };
+    for (Case c : {Case{0, 0, 14}, Case{0, 0, 30}, Case{0, -7, 20}, Case{55, 0, 16}, Case{55, 0, 35},
+                   Case{55, -7, 25}}) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " dx " << c.dx << " ahead " << c.ahead);
+        body->SetVelocity({0, 0, c.speed});
+        GameObject* car = traffic[0];
+        car->transform().SetPosition({at.x + c.dx, 0, at.z + c.ahead});
+        // Time stands still: only what is shown changes between the frames.
+        Frame(0);
+        PixelImage without = Frame(0);
+        car->SetActive(true);
+        PixelImage with = Frame(0);
+        ShowLooks(*player, false);
+        PixelImage unhidden = Frame(0);
+        car->SetActive(false);
+        PixelImage bare = Frame(0);
+        ShowLooks(*player, true);
+        int seen = Changed(with, without), whole = Changed(unhidden, bare);
+        ASSERT_GT(whole, 15) << "the car is in the picture at all";
+        EXPECT_GT(seen, whole * 3 / 4) << "the player's car hides little of it";
+    }
 }
 
 } // namespace

@@ -97,6 +97,27 @@ TEST_F(BankingTest, EveryWayOfLeavingARunBanksItExactlyOnce) {
     }
 }
 
+TEST_F(BankingTest, ACoinLandingAfterItsRunWasBankedCountsOnceAndOnlyForThatRun) {
+    Load();
+    game->StartGame(false);
+    Collect(3, 0, 10);
+    game->PauseGame(true);
+    game->BackToMainMenu(false);
+    ASSERT_EQ(Read(), (Stored{3, 0, 10, 1}));
+    // Touched just before the quit, it lands a few frames later.
+    game->CoinCollected(2, true);
+    game->CoinCollected(1, false);
+    EXPECT_EQ(Read(), (Stored{5, 1, 10, 1}));
+    game->BackToMainMenu(false);
+    EXPECT_EQ(Read(), (Stored{5, 1, 10, 1}));
+
+    // The next run banks only its own coins.
+    game->RestartGame(false);
+    Collect(4, 0, 0);
+    EndRun();
+    EXPECT_EQ(Read(), (Stored{9, 1, 10, 2}));
+}
+
 TEST_F(BankingTest, ARevivedRunPaysOnceAndBanksEveryCoinOnce) {
     Preferences::SetInt("SecondaryCoins", 10);
     Load();

@@ -340,7 +340,8 @@ TEST_F(GameManagerTest, ActivatingAPowerUpEndsTheRunningOneAndTellsTheHudItsLeng
     game->ActivatePowerUp(PowerUpTypes::CoinMagnet, false);
     EXPECT_EQ(gui->GetActivePowerUp(), PowerUpTypes::None);
     EXPECT_EQ(CountOf("player.ActivatePowerUp(true)"), 2);
-    EXPECT_EQ(CountOf("player.ActivatePowerUp(false)"), 1);
+    // The double coins picked first were switched off when the magnet replaced them.
+    EXPECT_EQ(CountOf("player.ActivatePowerUp(false)"), 2);
 }
 
 TEST_F(GameManagerTest, CollectedCoinsGoToTheRunCountAndHitsLeaveTheRunAlone) {
@@ -348,8 +349,11 @@ TEST_F(GameManagerTest, CollectedCoinsGoToTheRunCountAndHitsLeaveTheRunAlone) {
     game->StartGame(false);
     game->CoinCollected(2, true);
     game->CoinCollected(1, false);
+    std::vector<Vector3> hits;
+    game->OnObstacleCollision.Add([&](InfiniteObjects::ObstacleObject*, Vector3 p) { hits.push_back(p); });
     game->ObstacleCollision(nullptr, {0, 0, 10});
     Step();
+    EXPECT_EQ(hits, (std::vector<Vector3>{{0, 0, 10}}));
     EXPECT_EQ(data->GetLevelCoins(true), 2);
     EXPECT_EQ(data->GetLevelCoins(false), 1);
     EXPECT_EQ(gui->GetInGameCoinCount(true), 2);

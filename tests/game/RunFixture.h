@@ -19,6 +19,7 @@
 #include "platform/media/AudioListener.h"
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
@@ -55,9 +56,16 @@ public:
         Journal().push_back("player.UpdateForwardVector");
         PlayerController::UpdateForwardVector(f);
     }
-    void ActivatePowerUp(PowerUpTypes, bool activate) override {
+    void ActivatePowerUp(PowerUpTypes type, bool activate) override {
         Journal().push_back(std::string("player.ActivatePowerUp(") + (activate ? "true" : "false") + ")");
+        powerUpCalls.push_back({type, activate});
     }
+    void CoinCollected(bool primaryCoin) override {
+        Journal().push_back(std::string("player.CoinCollected(") + (primaryCoin ? "primary" : "secondary") +
+                            ")");
+    }
+    // Every power-up switched on or off, in order.
+    std::vector<std::pair<PowerUpTypes, bool>> powerUpCalls;
 };
 
 class RecordingGenerator : public InfiniteGenerator::InfiniteObjectGenerator {

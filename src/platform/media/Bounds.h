@@ -22,6 +22,11 @@ struct Bounds {
         Vector3 a = min(), b = max(), c = o.min(), d = o.max();
         return a.x <= d.x && b.x >= c.x && a.y <= d.y && b.y >= c.y && a.z <= d.z && b.z >= c.z;
     }
+    // The point of the box nearest to p: p itself when inside.
+    Vector3 ClosestPoint(Vector3 p) const {
+        Vector3 lo = min(), hi = max();
+        return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+    }
     void Encapsulate(Vector3 p) {
         Vector3 lo = min(), hi = max();
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Velmora::Tests {
 namespace {
 
@@ -49,11 +51,35 @@ TEST_F(CarPlayerInputTest, KeysDriveTheCarAndLettingGoReleasesItOnce) {
         else
             EXPECT_FLOAT_EQ(car->steerInput, 0);
         Input::InjectKey(c.key, false);
-        Steps(engine, 30);
+        // A car that moved straightens itself before the controls let go.
+        for (int i = 0; i < 300 && controls->inControl(); ++i) Steps(engine, 1);
+        Steps(engine, 2);
         EXPECT_FALSE(controls->inControl());
         EXPECT_FLOAT_EQ(car->throttleInput, 0);
         EXPECT_FLOAT_EQ(car->steerInput, 0);
     }
+}
+
+float Yaw(const GameObject* go) {
+    Vector3 f = go->transform().forward();
+    return std::atan2(f.x, f.z) * 57.29578f;
+}
+
+TEST_F(CarPlayerInputTest, ATapOfASteeringKeyAtSpeedIsALaneChangeAndTheCarStraightensByItself) {
+    Input::InjectKey(Key::W, true);
+    Steps(engine, 250);
+    ASSERT_GT(car->speed(), 80);
+    float x = go->transform().position().x;
+    Input::InjectKey(Key::D, true);
+    Steps(engine, 25);
+    Input::InjectKey(Key::D, false);
+    EXPECT_GT(Yaw(go), 0.5f) << "the tap turned the car";
+    Steps(engine, 200);
+    EXPECT_NEAR(Yaw(go), 0, 0.5f) << "and it straightened again with no key held";
+    EXPECT_LT(std::fabs(car->rigidbody()->velocity().x), 0.3f);
+    float moved = go->transform().position().x - x;
+    EXPECT_GT(moved, 0.5f);
+    EXPECT_LT(moved, 5) << "a tap at speed is gentle";
 }
 
 TEST_F(CarPlayerInputTest, BrakingSlowsAMovingCarAndReversesAStandingOne) {

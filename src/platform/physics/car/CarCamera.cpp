@@ -6,6 +6,7 @@
 #include "platform/media/Camera.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmora::Platform {
@@ -27,6 +28,7 @@ void CarCamera::Snap() {
 }
 
 void CarCamera::OnStart() {
+    if (auto* cam = GetComponent<Camera>()) baseFieldOfView_ = cam->fieldOfView;
     ApplyCullDistances();
     Snap();
 }
@@ -59,6 +61,11 @@ void CarCamera::Follow(float dt, bool snap) {
     transform().SetPosition(position);
     Vector3 look = carPos + Vector3::Up() * lookAtHeight + forward * (lookAhead + lookAheadPerSpeed * speed);
     transform().LookAt(look);
+    if (fieldOfViewPerSpeed > 0 && baseFieldOfView_ > 0)
+        if (auto* cam = GetComponent<Camera>())
+            cam->fieldOfView =
+                baseFieldOfView_ +
+                std::clamp(fieldOfViewPerSpeed * (speed - speedForWiderView), 0.0f, maxFieldOfViewGain);
 }
 
 } // namespace Velmora::Platform

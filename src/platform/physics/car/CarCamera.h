@@ -28,6 +28,11 @@ public:
     // Larger follows more tightly: per second.
     float rotationDamping = 3.5f;
     float heightDamping = 4;
+    // A sense of speed: the Camera's field of view widens by this many degrees per m/s above
+    // speedForWiderView, by at most maxFieldOfViewGain.
+    float fieldOfViewPerSpeed = 0;
+    float speedForWiderView = 15;
+    float maxFieldOfViewGain = 10;
     // Per-layer draw distances applied to the Camera on this object at start and on Apply; 0 is no limit.
     std::array<float, 32> layerCullDistances{};
 
@@ -42,6 +47,9 @@ public:
             .Field("distancePerSpeed", &CarCamera::distancePerSpeed);
         t.Field("rotationDamping", &CarCamera::rotationDamping)
             .Field("heightDamping", &CarCamera::heightDamping);
+        t.Field("fieldOfViewPerSpeed", &CarCamera::fieldOfViewPerSpeed)
+            .Field("speedForWiderView", &CarCamera::speedForWiderView)
+            .Field("maxFieldOfViewGain", &CarCamera::maxFieldOfViewGain);
     }
 
     // Follows this car from now on, jumping straight to the chase position.
@@ -59,6 +67,7 @@ private:
     const Transform* followed_ = nullptr;
     float yaw_ = 0;
     float height_ = 0;
+    float baseFieldOfView_ = -1;
 };
 
 } // namespace Velmora::Platform
