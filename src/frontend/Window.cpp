@@ -66,15 +66,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     w->offscreen_ = driver && std::string_view(driver) == "offscreen";
 
 #ifdef __EMSCRIPTEN__
-    w->gles_ = true;
+    const bool gles = true; // the browser's WebGL 2
 #else
-    w->gles_ = options.gles;
+    const bool gles = options.gles;
 #endif
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w->gles_ ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                        w->gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -90,7 +90,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        std::string why = std::string("cannot make an ") + (w->gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+        std::string why = std::string("cannot make an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
                           " context: " + SDL_GetError();
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;

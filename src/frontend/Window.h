@@ -35,7 +35,6 @@ public:
     static bool NoDisplay();
 
     bool offscreen() const { return offscreen_; }
-    bool gles() const { return gles_; }
     // Drawable size in pixels.
     int width() const;
     int height() const;
@@ -58,7 +57,6 @@ private:
     bool offscreen_ = false;
     bool fullscreen_ = false;
     bool vsync_ = false;
-    bool gles_ = false;
     std::string renderer_;
 };
 

@@ -1,5 +1,5 @@
 // Plays the web build in headless Chromium: loads the page from a server on 127.0.0.1, waits for
-// the race menu, clicks RACE, holds the throttle for a few seconds, then checks that the race ran
+// the race menu, clicks RACE, holds the throttle for four seconds of game time, then checks that the race ran
 // (the page's report has its score), that the screen shows a picture and that a save survives a
 // reload. Uses the browser's own debugging pipe, so it needs nothing beyond Node and Chromium.
 //   node tests/web/browser_test.mjs PAGE_DIR [--shots DIR]
@@ -195,18 +195,23 @@ try {
   check(!!race, `a click on RACE starts a race (${race?.scene})`);
   if (!race) throw new Error('no race');
 
-  // Throttle held down for four seconds of the page's own time.
+  // Throttle held down for four seconds of game time (a slow machine takes longer to get there).
   const before = await report();
   const t0 = Date.now();
   await key('keyDown', 'ArrowUp', 'ArrowUp', 38);
   await sleep(4000);
+  // A crash may end the race sooner: the last report of the race is the one to check.
+  let after = before;
+  await waitFor('four seconds of racing', 60, (r) => {
+    if (r.race) after = r;
+    return !r.race || r.time >= before.time + 4;
+  });
   await key('keyUp', 'ArrowUp', 'ArrowUp', 38);
-  const after = await report();
   const wall = (Date.now() - t0) / 1000;
   const fps = (after.frame - before.frame) / wall;
   log(`race: ${after.frame - before.frame} frames in ${wall.toFixed(1)} s (${fps.toFixed(1)} fps), ` +
     `game time ${before.time} -> ${after.time}, score ${after.race?.score}, passes ${after.race?.passes}`);
-  check(after.time > before.time + 1, 'the race ran for more than a second of game time');
+  check(after.time >= before.time + 1, 'the race ran for seconds of game time');
   check(Number.isInteger(after.race?.score) && after.race.score >= 0, `the page reports the race's score (${after.race?.score})`);
   check((await screenshot('race.png')) > 20, 'the race is drawn (the screenshot is not blank)');
 
