@@ -172,8 +172,14 @@ const Option Options[] = {
          o.run.autopilot = true;
          return std::string();
      }},
-    {"--report", "FILE|-", InHeadless, "write a JSON report of the run at the end",
+    {"--report", "FILE|-", InRuns, "write a JSON report of the run at the end",
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name or -", o.run.report); }},
+    {"--input", "FILE", InRuns, "play the timed input of FILE through the game's input",
+     [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.input); }},
+    {"--record", "FILE", InRuns, "write every input the run receives to FILE, for --replay",
+     [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.record); }},
+    {"--replay", "FILE", InRuns, "play a recorded game again (its seed, scene and preferences)",
+     [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.replay); }},
     {"--screenshot", "FILE", InWindow, "save a PNG of the last frame",
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.window.screenshot); }},
     {"--width", "W", InWindow, "window width, 64 to 8192 (default 1280)",
@@ -262,7 +268,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         if (!(option->flags & ModeBit(o.mode)))
             return Refused(std::string(option->name) + " does not apply to " + ModeName(o.mode));
     if (o.run.frames >= 0 && o.run.seconds >= 0) return Refused("give --seconds or --frames, not both");
-    if (o.mode == Mode::Headless && o.run.scene.empty()) return Refused("--headless needs --scene NAME");
+    if (!o.run.input.empty() && !o.run.replay.empty()) return Refused("give --input or --replay, not both");
+    if (o.mode == Mode::Headless && o.run.scene.empty() && o.run.input.empty() && o.run.replay.empty())
+        return Refused("--headless needs --scene NAME (or --replay FILE)");
     return result;
 }
 

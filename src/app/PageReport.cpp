@@ -10,7 +10,6 @@
 #include "platform/widgets/Text.h"
 #include "shell/Manager_Game.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -34,8 +33,7 @@ std::string PageReport(Frontend::Frontend& frontend, long long frame) {
     j["frame"] = frame;
     j["time"] = std::round(frontend.engine().time * 1000) / 1000;
     // Layout is in drawable pixels, clicks arrive in window points (fewer on high-DPI screens).
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(frontend.window().sdl(), &ww, &wh);
+    int ww = frontend.window().pointWidth(), wh = frontend.window().pointHeight();
     float w = float(frontend.window().width()), h = float(frontend.window().height());
     float scale = w > 0 ? float(ww) / w : 1;
     j["width"] = ww;

@@ -1,18 +1,19 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/RunSession.h"
 #include "app/WindowRun.h"
 #include "frontend/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/data/DataChecker.h"
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/services/Screen.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,8 +50,8 @@ int main(int argc, char** argv) {
     if (o.mode == App::CommandLineOptions::Mode::Headless) return App::HeadlessRunner(run).Run();
 
     App::WindowRunOptions& window = o.window;
-    window.autopilot = run.autopilot;
-    bool plain = run.scene.empty() && window.screenshot.empty() && run.frames < 0;
+    bool plain = run.scene.empty() && window.screenshot.empty() && run.frames < 0 && run.replay.empty() &&
+                 run.input.empty();
     if (plain && Velmora::Frontend::Window::NoDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
         // Nobody could see a window: play a race with the autopilot and say how it went. Progress
         // counts as in any race, so the player's own profile is used.
@@ -64,24 +65,30 @@ int main(int argc, char** argv) {
         return App::HeadlessRunner(run).Run();
     }
     // A window starts at the race menu.
-    if (run.scene.empty() && SceneManager::List().IndexOf("Dravikmenu") >= 0) run.scene = "Dravikmenu";
-    long long seed = run.seed;
-    if (seed < 0) seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
-    Random::Seed(static_cast<std::uint64_t>(seed));
-    std::printf("seed %lld\n", seed);
-
-    std::string profile = run.profile.empty() ? Preferences::DefaultFolder() : run.profile;
-    if (!Preferences::Open(profile)) {
-        std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", profile.c_str());
-        return 1;
+    App::RunSession session(run);
+    if (int code = session.Prepare(true); code >= 0) return code;
+    if (session.options().scene.empty() && SceneManager::List().IndexOf("Dravikmenu") >= 0)
+        session.options().scene = "Dravikmenu";
+    // A replay is watched: the window's own devices leave the game alone, and its size is the recorded one.
+    if (!run.replay.empty()) {
+        DeviceInput::SetDevicesIgnored(true);
+        window.width = Screen::width();
+        window.height = Screen::height();
+    } else {
+        // What the game will see once the window is open, so a recording starts with it.
+        Screen::SetSize(window.width, window.height);
     }
-    App::SetPreferences(run.prefs);
     Engine engine;
-    if (!run.scene.empty() && !SceneManager::LoadSceneNow(run.scene)) return 1;
-    // A run of a given length (or one that ends in a screenshot) steps at the fixed rate.
-    if (run.frames >= 0 || run.seconds >= 0)
-        window.frames = run.FrameCount(App::HeadlessRunner::Step);
-    else if (!window.screenshot.empty())
+    session.Begin();
+    if (int code = session.LoadScene(); code != 0) return code;
+    // A run of a given length (or one that ends in a screenshot) runs as fast as it can; a replay
+    // ends with its last frame but plays at the speed it was played.
+    long long frames = session.FrameCount(-1);
+    if (frames >= 0) {
+        window.frames = frames;
+        window.realTime = run.frames < 0 && run.seconds < 0;
+    } else if (!window.screenshot.empty()) {
         window.frames = 1;
-    return App::RunWindow(engine, window);
+    }
+    return App::RunWindow(engine, window, session);
 }

@@ -18,6 +18,7 @@
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/EventSystem.h"
 #include "platform/widgets/Graphic.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <SDL.h>
 
@@ -82,7 +83,13 @@ bool Frontend::stereoActive() const {
 
 bool Frontend::PumpEvents() {
     // The game reads the window's size and asks for the screen to stay awake through the platform.
-    Screen::SetSize(window_->width(), window_->height());
+    if (Screen::width() != window_->width() || Screen::height() != window_->height()) {
+        InputEvent size;
+        size.kind = InputEvent::Kind::ScreenSize;
+        size.point = {float(window_->width()), float(window_->height())};
+        DeviceInput::FromDevice(size);
+    }
+    DeviceInput::SetSplitView(stereoWanted_);
     bool awake = Screen::sleepTimeout() == Screen::NeverSleep;
     if (awake != keepAwake_) {
         keepAwake_ = awake;
@@ -121,22 +128,11 @@ void Frontend::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_RIGHT) headDrag_ = e.type == SDL_MOUSEBUTTONDOWN;
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            Pointer(e.type == SDL_MOUSEBUTTONDOWN ? 1 : 2, float(e.button.x), float(e.button.y));
         break;
     case SDL_MOUSEMOTION:
         // On desktop the head is turned by dragging with the right button.
         if (headDrag_ && stereoActive()) stereo_->Turn(e.motion.xrel * 0.25f, e.motion.yrel * 0.25f);
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Pointer(0, float(e.motion.x), float(e.motion.y));
         break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-        // Touches come in 0..1 of the window.
-        int kind = e.type == SDL_FINGERDOWN ? 1 : (e.type == SDL_FINGERUP ? 2 : 0);
-        Pointer(kind, e.tfinger.x * float(ww), e.tfinger.y * float(wh));
-        break;
-    }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_HOME && stereoActive()) stereo_->Recentre();
@@ -153,19 +149,26 @@ void Frontend::HandleEvent(const SDL_Event& e) {
 void Frontend::SetPaused(bool paused) {
     if (paused == pausedByUs_) return;
     pausedByUs_ = paused;
-    engine_.PostApplicationPause(paused);
+    Post(InputEvent::Kind::AppPause, paused);
+}
+
+void Frontend::Post(InputEvent::Kind kind, bool on) {
+    InputEvent e;
+    e.kind = kind;
+    e.down = on;
+    DeviceInput::FromDevice(e);
 }
 
 void Frontend::HandleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input_.ReleaseAll();
-        engine_.PostApplicationFocus(false);
+        Post(InputEvent::Kind::AppFocus, false);
         // A game that may not run in the background stops with its focus, as on a phone.
         if (!engine_.runInBackground) SetPaused(true);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        engine_.PostApplicationFocus(true);
+        Post(InputEvent::Kind::AppFocus, true);
         if (!minimised_) SetPaused(false);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -276,35 +279,6 @@ GameObject* Frontend::WidgetUnder(Vector2 p, Vector2 screen) {
                 top = n.object;
     }
     return top;
-}
-
-// kind: 0 move, 1 press, 2 release; x, y in window points.
-void Frontend::Pointer(int kind, float x, float y) {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
-    float w = float(window_->width()), h = float(window_->height());
-    Vector2 p{ww > 0 ? x * w / float(ww) : x, wh > 0 ? y * h / float(wh) : y};
-    // A showing advert covers everything and takes the pointer.
-    RewardedVideoAd& ad = RewardedVideoAd::Instance();
-    if (ad.IsShowing()) {
-        if (kind == 1) ad.Tap(p, {w, h});
-        return;
-    }
-    Canvas::Roots(roots_);
-    if (roots_.empty()) return;
-    if (stereoActive()) {
-        // Each eye shows the whole UI in its half.
-        w *= 0.5f;
-        if (p.x >= w) p.x -= w;
-    }
-    EventSystem& events = EventSystem::Ensure();
-    Vector2 screen{w, h};
-    if (kind == 0)
-        events.PointerMove(p, screen);
-    else if (kind == 1)
-        events.PointerDown(p, screen);
-    else
-        events.PointerUp(p, screen);
 }
 
 void Frontend::NoteFrameTime(double ms) {

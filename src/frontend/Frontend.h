@@ -12,6 +12,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <memory>
 #include <string>
@@ -99,7 +100,7 @@ private:
     void SetPaused(bool paused);
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
-    void Pointer(int kind, float x, float y);
+    void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
     Platform::Engine& engine_;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/widgets/Input.h"
+#include "platform/widgets/InputEvent.h"
 
 #include <SDL.h>
 
@@ -100,6 +101,33 @@ bool PadAxis(Uint8 a, GamepadAxis& out) {
     }
 }
 
+using Kind = InputEvent::Kind;
+
+void Send(Kind kind, auto&& fill) {
+    InputEvent e;
+    e.kind = kind;
+    fill(e);
+    DeviceInput::FromDevice(e);
+}
+
+void SendKey(Key k, bool down) {
+    Send(Kind::Key, [&](InputEvent& e) {
+        e.key = k;
+        e.down = down;
+    });
+}
+
+void SendMouseButton(int b, bool down) {
+    Send(Kind::MouseButton, [&](InputEvent& e) {
+        e.code = b;
+        e.down = down;
+    });
+}
+
+void SendMouseMove(Vector2 p) {
+    Send(Kind::MouseMove, [&](InputEvent& e) { e.point = p; });
+}
+
 } // namespace
 
 Key InputFeeder::KeyFor(int k) {
@@ -165,19 +193,19 @@ void InputFeeder::OpenController(int index) {
     if (!pad_) return;
     Log::Info(std::string("gamepad: ") +
               (SDL_GameControllerName(pad_) ? SDL_GameControllerName(pad_) : "connected"));
-    Input::InjectGamepadConnected(true);
+    Send(Kind::PadConnected, [](InputEvent& e) { e.down = true; });
 }
 
 void InputFeeder::ReleaseAll() {
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         if (held_[k]) {
             held_[k] = false;
-            Input::InjectKey(static_cast<Key>(k), false);
+            SendKey(static_cast<Key>(k), false);
         }
     for (int b = 0; b < 3; ++b)
         if (mouseHeld_[b]) {
             mouseHeld_[b] = false;
-            Input::InjectMouseButton(b, false);
+            SendMouseButton(b, false);
         }
 }
 
@@ -190,25 +218,25 @@ void InputFeeder::Handle(const SDL_Event& e, float scale, float width, float hei
         if (k == Key::None) break;
         bool down = e.type == SDL_KEYDOWN;
         held_[static_cast<int>(k)] = down;
-        Input::InjectKey(k, down);
+        SendKey(k, down);
         break;
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break; // the touch itself is reported
-        Input::InjectMouseMove({float(e.motion.x) * scale, float(e.motion.y) * scale});
+        SendMouseMove({float(e.motion.x) * scale, float(e.motion.y) * scale});
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         int b = MouseIndex(e.button.button);
         if (b < 0) break;
-        Input::InjectMouseMove({float(e.button.x) * scale, float(e.button.y) * scale});
+        SendMouseMove({float(e.button.x) * scale, float(e.button.y) * scale});
         mouseHeld_[b] = e.type == SDL_MOUSEBUTTONDOWN;
-        Input::InjectMouseButton(b, mouseHeld_[b]);
+        SendMouseButton(b, mouseHeld_[b]);
         break;
     }
     case SDL_MOUSEWHEEL:
-        Input::InjectScroll({float(e.wheel.x), float(e.wheel.y)});
+        Send(Kind::Scroll, [&](InputEvent& ev) { ev.point = {float(e.wheel.x), float(e.wheel.y)}; });
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -217,7 +245,11 @@ void InputFeeder::Handle(const SDL_Event& e, float scale, float width, float hei
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
         Vector2 p{e.tfinger.x * width * scale, e.tfinger.y * height * scale};
-        Input::InjectTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
+        Send(Kind::Touch, [&](InputEvent& ev) {
+            ev.code = static_cast<int>(e.tfinger.fingerId);
+            ev.phase = phase;
+            ev.point = p;
+        });
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -227,20 +259,27 @@ void InputFeeder::Handle(const SDL_Event& e, float scale, float width, float hei
         if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
             SDL_GameControllerClose(pad_);
             pad_ = nullptr;
-            Input::InjectGamepadConnected(false);
+            Send(Kind::PadConnected, [](InputEvent& ev) { ev.down = false; });
         }
         break;
     case SDL_CONTROLLERAXISMOTION: {
         GamepadAxis a;
         if (!PadAxis(e.caxis.axis, a)) break;
         float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-        Input::InjectGamepadAxis(a, v);
+        Send(Kind::PadAxis, [&](InputEvent& ev) {
+            ev.code = static_cast<int>(a);
+            ev.value.x = v;
+        });
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         GamepadButton b;
-        if (PadButton(e.cbutton.button, b)) Input::InjectGamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (PadButton(e.cbutton.button, b))
+            Send(Kind::PadButton, [&](InputEvent& ev) {
+                ev.code = static_cast<int>(b);
+                ev.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            });
         break;
     }
     case SDL_SENSORUPDATE:
@@ -248,7 +287,9 @@ void InputFeeder::Handle(const SDL_Event& e, float scale, float width, float hei
             // SDL reports the reaction to gravity in m/s² (flat face up reads +z); the game reads
             // acceleration in g, flat face up (0, 0, -1).
             const float g = -1.0f / SDL_STANDARD_GRAVITY;
-            Input::InjectAcceleration({e.sensor.data[0] * g, e.sensor.data[1] * g, e.sensor.data[2] * g});
+            Send(Kind::Acceleration, [&](InputEvent& ev) {
+                ev.value = {e.sensor.data[0] * g, e.sensor.data[1] * g, e.sensor.data[2] * g};
+            });
         }
         break;
     default:

@@ -127,6 +127,18 @@ int Window::height() const {
     return h;
 }
 
+int Window::pointWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::pointHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
 void Window::Resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
 }

@@ -38,6 +38,9 @@ public:
     // Drawable size in pixels.
     int width() const;
     int height() const;
+    // Size in points, the unit of mouse positions: fewer than pixels on a high-DPI screen.
+    int pointWidth() const;
+    int pointHeight() const;
     void Resize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);

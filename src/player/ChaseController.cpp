@@ -1,6 +1,7 @@
 #include "player/ChaseController.h"
 
 #include "game/GameManager.h"
+#include "platform/core/Transform.h"
 
 namespace Velmora::Player {
 
@@ -10,6 +11,10 @@ using Game::GameManager;
 
 void ChaseController::OnCreate() {
     instance = this;
+}
+
+void ChaseController::TransitionHeight(float amount) {
+    transform().SetPosition(transform().position() - Platform::Vector3::Up() * amount);
 }
 
 void ChaseController::OnStart() {

@@ -21,6 +21,8 @@ public:
     virtual void GameOver(Game::GameOverType gameOverType);
     virtual void Reset(bool revive);
     bool IsChasing() const { return chasing; }
+    // The track was lowered by amount after a slope.
+    virtual void TransitionHeight(float amount);
 
 private:
     bool chasing = false;

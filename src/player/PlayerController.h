@@ -5,6 +5,10 @@
 #include "platform/core/Singleton.h"
 #include "platform/core/Vector3.h"
 
+namespace Velmora::Platform {
+class ParticleSystem;
+}
+
 namespace Velmora::Player {
 
 // The run's vehicle, on the character template. It registers itself at creation so the game
@@ -14,7 +18,10 @@ namespace Velmora::Player {
 class PlayerController : public Platform::Behaviour, public Platform::Singleton<PlayerController> {
     VELMORA_COMPONENT(PlayerController)
 public:
-    static void Describe(Platform::TypeBuilder& t) { Behaviour::Describe(t); }
+    // The crash effect; a track piece destroyed while the effect plays inside it lets it go first.
+    Platform::Ref<Platform::ParticleSystem> collisionParticleSystem;
+
+    static void Describe(Platform::TypeBuilder& t);
 
     void OnCreate() override;
 
@@ -24,6 +31,8 @@ public:
     // Turns the player to run along the given world direction.
     virtual void UpdateForwardVector(Platform::Vector3 forward);
     virtual void ActivatePowerUp(Game::PowerUpTypes /*powerUpType*/, bool /*activate*/) {}
+    // The track was lowered by amount after a slope: the player goes down with it.
+    virtual void TransitionHeight(float amount);
     // A coin reached the player: the pickup effect of its currency.
     virtual void CoinCollected(bool /*primaryCoin*/) {}
 };

@@ -11,7 +11,8 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(dragon)
 
 void dragon::OnFixedUpdate() {
-    if (auto* body = GetComponent<Rigidbody>())
+    if (!body_) body_ = GetComponent<Rigidbody>();
+    if (Rigidbody* body = body_.Get())
         body->MovePosition(transform().position() + Vector3::Forward() * speed * Time::fixedDeltaTime());
 }
 

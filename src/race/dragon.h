@@ -1,6 +1,11 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Ref.h"
+
+namespace Velmora::Platform {
+class Rigidbody;
+}
 
 namespace Velmora::Game {
 
@@ -16,6 +21,10 @@ public:
     }
 
     void OnFixedUpdate() override;
+
+private:
+    // Found once: every traffic car looks for it each physics step.
+    Platform::Ref<Platform::Rigidbody> body_;
 };
 
 } // namespace Velmora::Game

@@ -13,6 +13,11 @@ namespace Velmora::Platform {
 namespace {
 Engine* current = nullptr;
 
+EngineLocals& FreeLocals() {
+    static EngineLocals free;
+    return free;
+}
+
 bool IsTransform(const Component* c) {
     return &c->Type() == &Transform::StaticType();
 }
@@ -45,6 +50,8 @@ void RemapField(const FieldType& type, void* value, const std::unordered_map<con
 Engine::Engine()
     : active_(std::make_unique<Scene>("Untitled")), templates_(std::make_unique<Scene>("Templates")),
       previous_(current) {
+    // The first engine takes over what was set up before it (the seed, the opened preferences).
+    if (!previous_) locals_ = std::move(FreeLocals());
     current = this;
 }
 
@@ -57,10 +64,25 @@ Engine::~Engine() {
     templates_.reset();
     active_.reset();
     current = previous_;
+    // What the game left (its preferences, its log counts) stays readable after it.
+    if (!previous_) FreeLocals() = std::move(locals_);
 }
 
 Engine* Engine::Current() {
     return current;
+}
+
+std::size_t EngineLocals::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+EngineLocals& CurrentLocals() {
+    return current ? current->locals() : FreeLocals();
+}
+
+void ResetFreeLocals() {
+    FreeLocals().Clear();
 }
 
 // ---- objects -------------------------------------------------------------------------------
@@ -384,10 +406,10 @@ void Engine::AtEndOfFrame(std::function<void()> task) {
     endOfFrameTasks_.push_back(std::move(task));
 }
 void Engine::PostApplicationPause(bool paused) {
-    appEvents_.push_back(paused ? 1 : 0);
+    appEvents_.push_back(paused ? AppEvent::Paused : AppEvent::Resumed);
 }
 void Engine::PostApplicationFocus(bool focused) {
-    appEvents_.push_back(focused ? 3 : 2);
+    appEvents_.push_back(focused ? AppEvent::Focused : AppEvent::FocusLost);
 }
 
 void Engine::AddSystem(EngineSystem* system) {
@@ -430,6 +452,12 @@ template <typename F> static void ForEachLive(std::vector<Component*>& list, F&&
 }
 
 void Engine::Step(float dt) {
+    // Game code of this frame reaches this engine's state, whichever engine was made last.
+    struct MakeCurrent {
+        Engine* saved;
+        explicit MakeCurrent(Engine* e) : saved(current) { current = e; }
+        ~MakeCurrent() { current = saved; }
+    } makeCurrent(this);
     ++frameCount;
     unscaledDeltaTime = dt;
     deltaTime = dt * timeScale;
@@ -438,16 +466,18 @@ void Engine::Step(float dt) {
     time += deltaTime;
 
     for (std::size_t i = 0; i < appEvents_.size(); ++i) {
-        int ev = appEvents_[i];
-        if (ev < 2)
-            appPaused_ = ev == 1;
+        AppEvent ev = appEvents_[i];
+        bool pause = ev == AppEvent::Paused || ev == AppEvent::Resumed;
+        bool on = ev == AppEvent::Paused || ev == AppEvent::Focused;
+        if (pause)
+            appPaused_ = on;
         else
-            appFocused_ = ev == 3;
-        ForEachLive(components_, [ev](Component* c) {
-            if (ev < 2)
-                c->OnApplicationPause(ev == 1);
+            appFocused_ = on;
+        ForEachLive(components_, [pause, on](Component* c) {
+            if (pause)
+                c->OnApplicationPause(on);
             else
-                c->OnApplicationFocus(ev == 3);
+                c->OnApplicationFocus(on);
         });
     }
     appEvents_.clear();

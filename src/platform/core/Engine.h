@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Routine.h"
@@ -40,8 +41,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine the game runs on; null when there is none.
+    // The engine the game runs on; null when there is none. An engine is current while it steps.
     static Engine* Current();
+    // What this game keeps of each module's state (see EngineLocals).
+    EngineLocals& locals() { return locals_; }
 
     Scene& ActiveScene() { return *active_; }
     // Templates loaded from files; dormant, never changed by Instantiate.
@@ -135,7 +138,9 @@ private:
     void DeactivateComponent(Component* c);
     void SweepRoutines();
 
-    // Declared first so that adopted systems outlive the scenes and their objects.
+    // Declared first so that every system and object can reach its game's state while it goes.
+    EngineLocals locals_;
+    // Declared early so that adopted systems outlive the scenes and their objects.
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> templates_;
@@ -146,7 +151,8 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<std::function<void()>> endOfFrameTasks_;
     std::vector<EngineSystem*> systems_;
-    std::vector<int> appEvents_; // 0/1 pause, 2/3 focus
+    enum class AppEvent { Resumed, Paused, FocusLost, Focused };
+    std::vector<AppEvent> appEvents_;
     RoutineId nextRoutineId_ = 1;
     double fixedAccumulator_ = 0;
     int buildDepth_ = 0;

@@ -68,7 +68,13 @@ public:
     }
 
     void RemoveAll() {
-        for (auto& e : entries_) RemoveEntry(e);
+        // Marked first and erased once: erasing entry by entry would skip every other one.
+        for (auto& e : entries_) {
+            if (e.removed) continue;
+            e.removed = true;
+            e.removedDuringRaise = raising_ > 0;
+        }
+        if (raising_ == 0) entries_.clear();
     }
 
     template <typename T> bool Contains(T* object, void (T::*member)(Args...)) const {

@@ -1,5 +1,7 @@
 #include "platform/core/Layers.h"
 
+#include "platform/core/EngineLocal.h"
+
 #include <array>
 
 namespace Velmora::Platform {
@@ -16,9 +18,12 @@ Table DefaultTable() {
     return t;
 }
 
+// The table of one game; a fresh one starts with the built-in names.
+struct LayerNames {
+    Table table = DefaultTable();
+};
 Table& Names() {
-    static Table table = DefaultTable();
-    return table;
+    return EngineLocal<LayerNames>().table;
 }
 } // namespace
 

@@ -1,15 +1,16 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/EngineLocal.h"
+
 #include <cstdio>
 #include <utility>
 
 namespace Velmora::Platform {
 
 namespace {
+// The process has one log; each game counts its own warnings and errors.
 struct LogState {
     bool echo = true;
-    int warnings = 0;
-    int errors = 0;
     int nextId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
 };
@@ -17,12 +18,19 @@ LogState& State() {
     static LogState state;
     return state;
 }
+struct LogCounts {
+    int warnings = 0;
+    int errors = 0;
+};
+LogCounts& Counts() {
+    return EngineLocal<LogCounts>();
+}
 } // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (level == LogLevel::Warning) ++s.warnings;
-    if (level == LogLevel::Error) ++s.errors;
+    if (level == LogLevel::Warning) ++Counts().warnings;
+    if (level == LogLevel::Error) ++Counts().errors;
     if (s.echo) {
         const char* prefix =
             level == LogLevel::Info ? "" : (level == LogLevel::Warning ? "warning: " : "error: ");
@@ -37,13 +45,13 @@ void Log::SetEcho(bool echo) {
     State().echo = echo;
 }
 int Log::WarningCount() {
-    return State().warnings;
+    return Counts().warnings;
 }
 int Log::ErrorCount() {
-    return State().errors;
+    return Counts().errors;
 }
 void Log::ResetCounts() {
-    State().warnings = State().errors = 0;
+    Counts() = LogCounts{};
 }
 
 int Log::AddSink(Sink sink) {

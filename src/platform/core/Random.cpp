@@ -1,13 +1,18 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/EngineLocal.h"
+
 namespace Velmora::Platform {
 
 namespace {
-std::uint64_t state_ = 1;
+// One source per game: a preview running beside it draws from its own.
+struct Source {
+    std::uint64_t state = 1;
+};
 
 // splitmix64: tiny, fast and good enough for gameplay.
 std::uint64_t Mix() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    std::uint64_t z = (EngineLocal<Source>().state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
@@ -15,7 +20,7 @@ std::uint64_t Mix() {
 } // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    state_ = seed;
+    EngineLocal<Source>().state = seed;
 }
 
 std::uint64_t Random::Next() {

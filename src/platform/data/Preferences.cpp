@@ -1,5 +1,6 @@
 #include "platform/data/Preferences.h"
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
@@ -20,11 +21,24 @@ struct Store {
     std::string path; // empty: in memory
     // Prepared once per open store, by the address of their SQL text.
     std::unordered_map<const char*, sqlite3_stmt*> statements;
+    Preferences::WriteListener listener;
+
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    // A game that goes closes its store with it.
+    ~Store() {
+        for (auto& [sql, st] : statements) sqlite3_finalize(st);
+        if (db) sqlite3_close(db);
+    }
 };
 
 Store& S() {
-    static Store store;
-    return store;
+    return EngineLocal<Store>();
+}
+
+void Written(std::string_view key) {
+    if (S().listener) S().listener(std::string(key));
 }
 
 void Fail(const char* what) {
@@ -146,6 +160,7 @@ bool Put(std::string_view key, Kind kind, auto bindValue) {
         Fail("writing a key");
         return false;
     }
+    Written(key);
     return true;
 }
 
@@ -297,13 +312,19 @@ void Preferences::DeleteKey(std::string_view key) {
     Statement st(s.db, "DELETE FROM preferences WHERE key = ?1", true);
     if (!st) return Fail("deleting a key");
     st.Text(1, key);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) Fail("deleting a key");
+    if (sqlite3_step(st.get()) != SQLITE_DONE) return Fail("deleting a key");
+    Written(key);
 }
 
 void Preferences::DeleteAll() {
     Store& s = S();
     if (!s.db) OpenInMemory();
-    if (!Exec(s.db, "DELETE FROM preferences")) Fail("deleting all keys");
+    if (!Exec(s.db, "DELETE FROM preferences")) return Fail("deleting all keys");
+    Written("");
+}
+
+void Preferences::SetWriteListener(WriteListener listener) {
+    S().listener = std::move(listener);
 }
 
 void Preferences::Save() {

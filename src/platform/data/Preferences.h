@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // How a message names a stored value: the key and the file it came from, so bad saved values
     // can be traced.
     static std::string DescribeKey(const std::string& key);
+    // Told the key after every write or delete (an empty key: everything deleted), so a report can
+    // list what a run wrote. One listener; an empty function removes it.
+    using WriteListener = std::function<void(const std::string& key)>;
+    static void SetWriteListener(WriteListener listener);
+
     static constexpr const char* FileName = "preferences.db";
     static constexpr int SchemaVersion = 1;
 };

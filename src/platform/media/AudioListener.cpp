@@ -1,5 +1,7 @@
 #include "platform/media/AudioListener.h"
 
+#include "platform/core/EngineLocal.h"
+
 #include <algorithm>
 
 namespace Velmora::Platform {
@@ -7,15 +9,17 @@ namespace Velmora::Platform {
 VELMORA_REGISTER_COMPONENT(AudioListener)
 
 namespace {
-float listenerVolume = 1;
-}
+struct ListenerVolume {
+    float volume = 1;
+};
+} // namespace
 
 float AudioListener::volume() {
-    return listenerVolume;
+    return EngineLocal<ListenerVolume>().volume;
 }
 
 void AudioListener::SetVolume(float v) {
-    listenerVolume = std::clamp(v, 0.0f, 1.0f);
+    EngineLocal<ListenerVolume>().volume = std::clamp(v, 0.0f, 1.0f);
 }
 
 } // namespace Velmora::Platform

@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -17,8 +18,7 @@ struct Settings {
     Settings() { meets.fill(~0u); }
 };
 Settings& settings() {
-    static Settings s;
-    return s;
+    return EngineLocal<Settings>();
 }
 } // namespace
 

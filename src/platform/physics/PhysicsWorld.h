@@ -150,6 +150,8 @@ public:
                                       btVector3& normal, float& fraction, int& child) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    // This game's gravity, which every step applies.
+    Vector3 gravity() const { return Physics::gravity(); }
     float lastStep() const { return lastStep_; }
     std::size_t colliderCount() const { return colliders_.size(); }
     // Pairs currently overlapping a trigger (for tests and the benchmark's sanity).

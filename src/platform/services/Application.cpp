@@ -1,6 +1,7 @@
 #include "platform/services/Application.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 #include <cctype>
@@ -18,8 +19,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return EngineLocal<State>();
 }
 
 bool HeadlessLauncher(const std::string& url) {

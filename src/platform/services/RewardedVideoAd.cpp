@@ -1,6 +1,7 @@
 #include "platform/services/RewardedVideoAd.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/services/Application.h"
 
@@ -16,14 +17,12 @@ struct Service {
     bool initialized = false;
 };
 Service& S() {
-    static Service s;
-    return s;
+    return EngineLocal<Service>();
 }
 } // namespace
 
 RewardedVideoAd& RewardedVideoAd::Instance() {
-    static RewardedVideoAd ad;
-    return ad;
+    return EngineLocal<RewardedVideoAd>();
 }
 
 AdvertSettings& RewardedVideoAd::settings() {

@@ -22,8 +22,8 @@ namespace Velmora::Platform {
 // never from inside the call that caused it. The service runs on real (unscaled) time, so a game
 // frozen at time scale 0 still gets its advert.
 //
-// There is one service per process, like the advertising package it stands for; handlers added with (object,
-// member) pairs must be removed before their object goes away.
+// There is one service per game (per engine), like the advertising package it stands for; handlers
+// added with (object, member) pairs must be removed before their object goes away.
 class RewardedVideoAd {
 public:
     static RewardedVideoAd& Instance();
@@ -61,7 +61,7 @@ public:
     // Idle, no handlers, default settings, not initialised.
     static void ResetToDefaults();
 
-    // Drives the service from the frame of the engine it was last used on.
+    // Drives the service from its engine's frame.
     class FrameHook final : public EngineSystem {
     public:
         void OnFrameBegin() override;

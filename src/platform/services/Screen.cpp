@@ -1,5 +1,7 @@
 #include "platform/services/Screen.h"
 
+#include "platform/core/EngineLocal.h"
+
 #include <algorithm>
 
 namespace Velmora::Platform {
@@ -11,8 +13,7 @@ struct State {
     int sleepTimeout = Screen::SystemSetting;
 };
 State& S() {
-    static State s;
-    return s;
+    return EngineLocal<State>();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/services/VrLayer.h"
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -12,8 +13,7 @@ struct State {
     bool enabled = false;
 };
 State& S() {
-    static State s;
-    return s;
+    return EngineLocal<State>();
 }
 } // namespace
 

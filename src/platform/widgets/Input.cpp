@@ -1,6 +1,7 @@
 #include "platform/widgets/Input.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Mathf.h"
 
 #include <bitset>
@@ -57,8 +58,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return EngineLocal<State>();
 }
 
 void HookIntoEngine() {

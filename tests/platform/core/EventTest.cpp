@@ -76,6 +76,17 @@ TEST(Event, CallablesRemoveByIdAndCopiesListenToNobody) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(Event, RemoveAllLeavesNobody) {
+    std::vector<std::string> log;
+    Event<bool> ev;
+    Listener a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+    for (Listener* l : {&a, &b, &c}) ev.Add(l, &Listener::OnPause);
+    ev.RemoveAll();
+    ev.Raise(true);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ev.Empty());
+}
+
 class Subscriber : public Component {
 public:
     int* calls = nullptr;

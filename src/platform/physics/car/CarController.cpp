@@ -167,7 +167,7 @@ void CarController::Build() {
     v->tuning.m_suspensionDamping = suspensionRelaxation;
     v->tuning.m_frictionSlip = tyreGrip;
     v->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100;
-    v->tuning.m_maxSuspensionForce = 20 * std::max(rb->mass, 1.0f) * 9.81f;
+    v->tuning.m_maxSuspensionForce = 20 * std::max(rb->mass, 1.0f) * world->gravity().Magnitude();
     v->rays = std::make_unique<WheelRays>(world, bp->body.get());
     v->car = std::make_unique<btRaycastVehicle>(v->tuning, bp->body.get(), v->rays.get());
     v->car->setCoordinateSystem(0, 1, 2);
@@ -287,7 +287,8 @@ void CarController::OnFixedUpdate() {
 
     float speedAbs = velocity.Magnitude();
     if (speedAbs > 1e-3f) {
-        float rolling = rollingResistance * chassis.getMass() * 9.81f * Mathf::Clamp01(speedAbs / 0.5f);
+        float g = vehicle_->world->gravity().Magnitude();
+        float rolling = rollingResistance * chassis.getMass() * g * Mathf::Clamp01(speedAbs / 0.5f);
         Vector3 resist = velocity * (-(airDrag * speedAbs * speedAbs + rolling) / speedAbs);
         chassis.applyCentralForce(PhysicsWorld::ToBt(resist));
     }

@@ -1,0 +1,489 @@
+#include "platform/replay/InputScript.h"
+
+#include "platform/core/TypeInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Velmora::Platform {
+
+namespace {
+
+constexpr const char* ButtonNames[] = {"South",         "East",     "West",     "North",     "LeftShoulder",
+                                       "RightShoulder", "Back",     "Start",    "LeftStick", "RightStick",
+                                       "DPadUp",        "DPadDown", "DPadLeft", "DPadRight"};
+constexpr const char* AxisNames[] = {"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+constexpr const char* PhaseNames[] = {"began", "moved", "stationary", "ended", "canceled"};
+constexpr const char* MouseNames[] = {"left", "right", "middle"};
+constexpr const char* SwipeNames[] = {"none", "left", "right", "up", "down"};
+
+static_assert(std::size(ButtonNames) == static_cast<std::size_t>(GamepadButton::Count));
+static_assert(std::size(AxisNames) == static_cast<std::size_t>(GamepadAxis::Count));
+
+template <std::size_t N> int IndexIn(const char* const (&names)[N], std::string_view s) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (s == names[i]) return static_cast<int>(i);
+    return -1;
+}
+
+template <std::size_t N> std::string Choices(const char* const (&names)[N], std::size_t from = 0) {
+    std::string out;
+    for (std::size_t i = from; i < N; ++i) out += (out.empty() ? "" : ", ") + std::string(names[i]);
+    return out;
+}
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Numbers as the recorder writes them: enough digits that a float reads back as the same float.
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+
+bool ParseInteger(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+// "2.5", "2.5s" (seconds) or "150f" (a frame).
+bool ParseStamp(const std::string& s, float step, long long& frame) {
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
+    if (s.back() == 'f') {
+        long long f = 0;
+        if (!ParseInteger(s.substr(0, s.size() - 1), f) || f < 0) return false;
+        frame = f;
+        return true;
+    }
+    std::string t = s.back() == 's' ? s.substr(0, s.size() - 1) : s;
+    float seconds = 0;
+    if (!ParseFloat(t, seconds) || seconds < 0) return false;
+    // The first frame that starts at or after that time.
+    frame = static_cast<long long>(std::ceil(static_cast<double>(seconds) / step - 1e-6));
+    return true;
+}
+
+class LineParser {
+public:
+    LineParser(const std::string& file, int line, std::vector<Token> tokens)
+        : file_(file), line_(line), tokens_(std::move(tokens)) {}
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool More() const { return next_ < tokens_.size(); }
+    const Token& Peek() const { return tokens_[next_]; }
+
+    void Fail(const std::string& expected) {
+        if (!error_.empty()) return;
+        error_ = file_ + ":" + std::to_string(line_) + ": expected " + expected;
+        if (More())
+            error_ += ", found '" + tokens_[next_].text + "'";
+        else
+            error_ += " at the end of the line";
+    }
+    std::string Word(const std::string& expected) {
+        if (!ok()) return {};
+        if (!More()) {
+            Fail(expected);
+            return {};
+        }
+        return tokens_[next_++].text;
+    }
+    template <std::size_t N>
+    int OneOf(const char* const (&names)[N], const std::string& what, std::size_t from = 0) {
+        if (!ok()) return -1;
+        int i = More() ? IndexIn(names, Peek().text) : -1;
+        if (i < static_cast<int>(from)) {
+            Fail(what + " (" + Choices(names, from) + ")");
+            return -1;
+        }
+        ++next_;
+        return i;
+    }
+    float Float(const std::string& what) {
+        if (!ok()) return 0;
+        float v = 0;
+        if (!More() || !ParseFloat(Peek().text, v)) {
+            Fail(what);
+            return 0;
+        }
+        ++next_;
+        return v;
+    }
+    long long Integer(const std::string& what, long long min) {
+        if (!ok()) return 0;
+        long long v = 0;
+        if (!More() || !ParseInteger(Peek().text, v) || v < min) {
+            Fail(what);
+            return 0;
+        }
+        ++next_;
+        return v;
+    }
+    bool PeekNumber() const {
+        float v = 0;
+        return More() && !Peek().quoted && ParseFloat(Peek().text, v);
+    }
+    void End() {
+        if (ok() && More()) Fail("the end of the line");
+    }
+    void Skip() { ++next_; }
+
+private:
+    const std::string& file_;
+    int line_;
+    std::vector<Token> tokens_;
+    std::size_t next_ = 0;
+    std::string error_;
+};
+
+bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& problem) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Token t;
+        if (c == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < line.size()) d = line[i++];
+                t.text += d;
+            }
+            if (!closed) {
+                problem = "a closing \" for the text";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
+                t.text += line[i++];
+        }
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+InputEvent Event(InputEvent::Kind kind) {
+    InputEvent e;
+    e.kind = kind;
+    return e;
+}
+
+constexpr const char* UpDownPress[] = {"down", "up", "press"};
+
+// A timed line after its stamp.
+void ParseAction(LineParser& p, InputScript::Action& a) {
+    using K = InputEvent::Kind;
+    using Op = InputScript::Action::Op;
+    std::string what = p.Word("an input (key, mouse, move, click, tap, touch, swipe, scroll, tilt, pad, "
+                              "screen, app or step)");
+    if (!p.ok()) return;
+    if (what == "key") {
+        int how = p.OneOf(UpDownPress, "down, up or press");
+        int value = 0;
+        std::string name = p.ok() && p.More() ? p.Peek().text : "";
+        if (!EnumInfoOf<Key>().ValueOf(name, value) || value == 0) {
+            p.Fail("a key name such as UpArrow, Escape, Return or A");
+            return;
+        }
+        p.Skip();
+        a.event = Event(K::Key);
+        a.event.key = static_cast<Key>(value);
+        a.event.down = how == 0;
+        if (how == 2) a.op = Op::KeyPress;
+    } else if (what == "mouse") {
+        int how = p.OneOf(UpDownPress, "down, up or press");
+        int button = p.More() ? p.OneOf(MouseNames, "a mouse button") : 0;
+        a.event = Event(K::MouseButton);
+        a.event.code = button;
+        a.event.down = how == 0;
+        if (how == 2) a.op = Op::MousePress;
+    } else if (what == "move" || what == "scroll") {
+        a.event = Event(what == "move" ? K::MouseMove : K::Scroll);
+        a.event.point.x = p.Float("a number (x)");
+        a.event.point.y = p.Float("a number (y)");
+    } else if (what == "click" || what == "tap") {
+        a.op = what == "click" ? Op::Click : Op::Tap;
+        if (p.PeekNumber()) {
+            a.hasPoint = true;
+            a.point.x = p.Float("a number (x)");
+            a.point.y = p.Float("a number (y)");
+        } else {
+            a.widget = p.Word("a point (x y) or the name of a widget");
+        }
+    } else if (what == "touch") {
+        a.event = Event(K::Touch);
+        a.event.phase = static_cast<TouchPhase>(p.OneOf(PhaseNames, "a touch phase"));
+        a.event.code = static_cast<int>(p.Integer("a finger number (0 or more)", 0));
+        a.event.point.x = p.Float("a number (x)");
+        a.event.point.y = p.Float("a number (y)");
+    } else if (what == "swipe") {
+        a.op = Op::Swipe;
+        a.swipe = static_cast<SwipeDirection>(p.OneOf(SwipeNames, "a direction", 1));
+        if (p.More()) {
+            a.hasPoint = true;
+            a.point.x = p.Float("a number (x)");
+            a.point.y = p.Float("a number (y)");
+        }
+    } else if (what == "tilt") {
+        a.event = Event(K::Acceleration);
+        a.event.value = {p.Float("a number (sideways acceleration in g)"), 0, -1};
+        if (p.More()) {
+            a.event.value.y = p.Float("a number (y, in g)");
+            a.event.value.z = p.Float("a number (z, in g)");
+        }
+    } else if (what == "pad") {
+        constexpr const char* PadWhat[] = {"down", "up", "press", "axis", "connect", "disconnect"};
+        int how = p.OneOf(PadWhat, "what the gamepad does");
+        if (how <= 2 && p.ok()) {
+            a.event = Event(K::PadButton);
+            a.event.code = p.OneOf(ButtonNames, "a gamepad button");
+            a.event.down = how == 0;
+            if (how == 2) a.op = Op::PadPress;
+        } else if (how == 3) {
+            a.event = Event(K::PadAxis);
+            a.event.code = p.OneOf(AxisNames, "a gamepad axis");
+            a.event.value.x = p.Float("an axis value (-1 to 1)");
+        } else if (how > 3) {
+            a.event = Event(K::PadConnected);
+            a.event.down = how == 4;
+        }
+    } else if (what == "screen") {
+        a.event = Event(K::ScreenSize);
+        a.event.point.x = static_cast<float>(p.Integer("a width in pixels", 1));
+        a.event.point.y = static_cast<float>(p.Integer("a height in pixels", 1));
+    } else if (what == "app") {
+        constexpr const char* AppWhat[] = {"pause", "resume", "focus", "blur"};
+        int how = p.OneOf(AppWhat, "what the application does");
+        a.event = Event(how <= 1 ? K::AppPause : K::AppFocus);
+        a.event.down = how == 0 || how == 2;
+    } else if (what == "step") {
+        a.op = Op::Step;
+        a.step = p.Float("seconds per frame");
+        if (p.ok() && !(a.step > 0 && a.step <= 1)) p.Fail("seconds per frame (more than 0, at most 1)");
+    } else {
+        p.Fail(
+            "an input (key, mouse, move, click, tap, touch, swipe, scroll, tilt, pad, screen, app or step)");
+    }
+    p.End();
+}
+
+void ParseHeader(LineParser& p, InputScript& s) {
+    constexpr const char* Inputs[] = {"key",   "mouse",  "move", "click", "tap", "touch",
+                                      "swipe", "scroll", "tilt", "pad",   "app"};
+    constexpr const char* Headers[] = {"seed", "scene", "screen",    "frames",
+                                       "step", "split", "autopilot", "pref"};
+    std::string what = p.More() && !p.Peek().quoted ? p.Peek().text : "";
+    if (IndexIn(Inputs, what) >= 0) {
+        p.Fail("a time (seconds such as 2.5) or a frame (such as 150f) before '" + what + "'");
+        return;
+    }
+    if (IndexIn(Headers, what) < 0) {
+        p.Fail("a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot or "
+               "pref)");
+        return;
+    }
+    p.Skip();
+    if (what == "seed") {
+        s.seed = p.Integer("a seed (0 or more)", 0);
+    } else if (what == "scene") {
+        s.scene = p.Word("a scene name");
+    } else if (what == "screen") {
+        s.width = static_cast<int>(p.Integer("a width in pixels", 1));
+        s.height = static_cast<int>(p.Integer("a height in pixels", 1));
+    } else if (what == "frames") {
+        s.frames = p.Integer("a number of frames (0 or more)", 0);
+    } else if (what == "step") {
+        s.step = p.Float("seconds per frame");
+        if (p.ok() && !(s.step > 0 && s.step <= 1)) p.Fail("seconds per frame (more than 0, at most 1)");
+    } else if (what == "split") {
+        s.splitView = true;
+    } else if (what == "autopilot") {
+        s.autopilot = true;
+    } else if (what == "pref") {
+        std::string key = p.Word("a preference key");
+        PrefValue v;
+        if (p.ok() && p.More() && p.Peek().quoted) {
+            v.kind = PrefValue::Kind::String;
+            v.s = p.Word("a value");
+        } else if (p.ok()) {
+            std::string t = p.More() ? p.Peek().text : "";
+            long long i = 0;
+            bool isFloat = t.find_first_of(".eE") != std::string::npos;
+            if (!isFloat && ParseInteger(t, i) && i >= INT32_MIN && i <= INT32_MAX) {
+                v.i = static_cast<int>(i);
+                p.Skip();
+            } else if (isFloat && ParseFloat(t, v.f)) {
+                v.kind = PrefValue::Kind::Float;
+                p.Skip();
+            } else {
+                p.Fail("a value: an integer, a float with a decimal point or a quoted text");
+            }
+        }
+        if (p.ok()) s.prefs.emplace_back(key, v);
+    }
+    p.End();
+}
+
+} // namespace
+
+bool InputScript::Parse(std::string_view text, const std::string& fileName, float frameStep, InputScript& out,
+                        std::string& error) {
+    out = InputScript{};
+    out.file = fileName;
+    // A `step` header changes what seconds mean, so it is read first.
+    std::vector<std::pair<int, std::vector<Token>>> lines;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        ++number;
+        std::vector<Token> tokens;
+        std::string problem;
+        if (!Tokenize(line, tokens, problem)) {
+            error = fileName + ":" + std::to_string(number) + ": expected " + problem;
+            return false;
+        }
+        if (!tokens.empty()) lines.emplace_back(number, std::move(tokens));
+        start = end + 1;
+    }
+    for (auto& [n, tokens] : lines) {
+        if (tokens.size() < 2 || tokens[0].text != "step" || tokens[0].quoted) continue;
+        LineParser p(fileName, n, tokens);
+        ParseHeader(p, out);
+        if (!p.ok()) {
+            error = p.error();
+            return false;
+        }
+    }
+    float step = out.step > 0 ? out.step : frameStep;
+    for (auto& [n, tokens] : lines) {
+        LineParser p(fileName, n, tokens);
+        long long frame = 0;
+        if (!tokens[0].quoted && ParseStamp(tokens[0].text, step, frame)) {
+            p.Skip();
+            Action a;
+            a.frame = frame;
+            a.line = n;
+            ParseAction(p, a);
+            if (p.ok()) out.actions.push_back(std::move(a));
+        } else if (tokens[0].text == "step" && !tokens[0].quoted) {
+            continue; // read above
+        } else {
+            ParseHeader(p, out);
+        }
+        if (!p.ok()) {
+            error = p.error();
+            return false;
+        }
+    }
+    std::stable_sort(out.actions.begin(), out.actions.end(),
+                     [](const Action& a, const Action& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool InputScript::Load(const std::string& path, float frameStep, InputScript& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path, frameStep, out, error);
+}
+
+std::string InputScript::Quote(std::string_view text, bool always) {
+    bool plain = !always && !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
+    if (plain) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string InputScript::FormatPref(const std::string& key, const PrefValue& v) {
+    std::string out = "pref " + Quote(key) + " ";
+    switch (v.kind) {
+    case PrefValue::Kind::Int:
+        return out + std::to_string(v.i);
+    case PrefValue::Kind::Float: {
+        std::string n = Num(v.f);
+        // A decimal point (or an exponent) marks a float.
+        if (n.find_first_of(".e") == std::string::npos) n += ".0";
+        return out + n;
+    }
+    case PrefValue::Kind::String:
+        return out + Quote(v.s, true);
+    }
+    return out;
+}
+
+std::string InputScript::FormatEvent(long long frame, const InputEvent& e) {
+    using K = InputEvent::Kind;
+    std::string out = std::to_string(frame) + "f ";
+    auto point = [&](Vector2 p) { return Num(p.x) + " " + Num(p.y); };
+    switch (e.kind) {
+    case K::Key:
+        return out + "key " + (e.down ? "down " : "up ") + EnumInfoOf<Key>().NameOf(static_cast<int>(e.key));
+    case K::MouseMove:
+        return out + "move " + point(e.point);
+    case K::MouseButton:
+        return out + "mouse " + (e.down ? "down " : "up ") +
+               (e.code >= 0 && e.code < 3 ? MouseNames[e.code] : "left");
+    case K::Scroll:
+        return out + "scroll " + point(e.point);
+    case K::Touch:
+        return out + "touch " + PhaseNames[static_cast<int>(e.phase)] + " " + std::to_string(e.code) + " " +
+               point(e.point);
+    case K::Acceleration:
+        return out + "tilt " + Num(e.value.x) + " " + Num(e.value.y) + " " + Num(e.value.z);
+    case K::PadConnected:
+        return out + (e.down ? "pad connect" : "pad disconnect");
+    case K::PadButton:
+        return out + "pad " + (e.down ? "down " : "up ") + ButtonNames[e.code];
+    case K::PadAxis:
+        return out + "pad axis " + AxisNames[e.code] + " " + Num(e.value.x);
+    case K::ScreenSize:
+        return out + "screen " + std::to_string(static_cast<int>(e.point.x)) + " " +
+               std::to_string(static_cast<int>(e.point.y));
+    case K::AppPause:
+        return out + (e.down ? "app pause" : "app resume");
+    case K::AppFocus:
+        return out + (e.down ? "app focus" : "app blur");
+    }
+    return out;
+}
+
+} // namespace Velmora::Platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/core/Vector2.h"
+#include "platform/widgets/InputEvent.h"
+#include "platform/widgets/Swipe.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Velmora::Platform {
+
+// A stored preference value, as a recording's header keeps it.
+struct PrefValue {
+    enum class Kind { Int, Float, String };
+    Kind kind = Kind::Int;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+// Timed input read from a text file: what a tester scripts by hand, and what a recording writes.
+// One line each, `#` starts a comment:
+//
+//   seed 7                      header lines, without a time: the run to play them on
+//   0.5 click Race              at 0.5 s: click the widget named Race
+//   2   key down UpArrow        at 2 s: the key goes down...
+//   150f key up UpArrow         ...and up again before frame 150
+//
+// Times are seconds of the unscaled game clock (a paused race does not stop it); `Nf` is a frame.
+// The format is described in full in the README.
+struct InputScript {
+    // One timed line. Most are a device event as is; the rest (a click or tap, possibly on a widget
+    // found by name when the line comes due, a swipe, a key or button press) expand when played.
+    struct Action {
+        enum class Op { Event, Click, Tap, Swipe, KeyPress, MousePress, PadPress, Step };
+        Op op = Op::Event;
+        long long frame = 0;
+        int line = 0;
+        InputEvent event;
+        std::string widget; // click and tap by name; empty for a point
+        Vector2 point;
+        bool hasPoint = false;
+        SwipeDirection swipe = SwipeDirection::None;
+        float step = 0;
+    };
+
+    std::string file;
+    long long seed = -1;
+    std::string scene;
+    int width = 0, height = 0; // 0: as the run has it
+    bool splitView = false;
+    bool autopilot = false; // the race autopilot drives, as with --autopilot
+    long long frames = -1;
+    float step = 0; // seconds per frame; 0: the runner's own
+    std::vector<std::pair<std::string, PrefValue>> prefs;
+    std::vector<Action> actions; // by frame; lines of one frame keep their order
+
+    // False with `error` naming the file, the line and what was expected. Seconds become frames at
+    // `frameStep` (or the script's own `step`).
+    static bool Parse(std::string_view text, const std::string& fileName, float frameStep, InputScript& out,
+                      std::string& error);
+    static bool Load(const std::string& path, float frameStep, InputScript& out, std::string& error);
+
+    // The line a recording writes for an event received before `frame`.
+    static std::string FormatEvent(long long frame, const InputEvent& event);
+    static std::string FormatPref(const std::string& key, const PrefValue& value);
+    // Quoted when it must be (spaces, quotes, `#`, empty) or when asked.
+    static std::string Quote(std::string_view text, bool always = false);
+};
+
+} // namespace Velmora::Platform

@@ -1,0 +1,189 @@
+#include "app/VelmoraBinary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Scripted input, recordings and their replays, through the built program.
+struct ReplayRunTest : ::testing::Test {
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("velmora_replay_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+
+    // Runs the program (a window run on an off-screen context unless `args` has --headless); the
+    // exit code, with stderr in `errors`.
+    int Run(const std::string& args, std::string* errors = nullptr) const {
+        const char* binary = VelmoraBinary();
+        std::string err = Path("stderr.txt");
+        std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '") +
+                          binary + "' " + args + " >/dev/null 2>'" + err + "'";
+        int status = std::system(cmd.c_str());
+        if (errors) *errors = Read(err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The README's example: a race from the menu, past the splash.
+const char* MenuRace = "scene Dravikmenu\n"
+                       "seed 7\n"
+                       "3     click Race        # the first car's RACE button\n"
+                       "4     key down UpArrow\n"
+                       "6     key down LeftArrow\n"
+                       "6.3   key up LeftArrow\n"
+                       "8     key press Escape   # pause...\n"
+                       "9.5   key press Return   # ...and resume\n";
+
+TEST_F(ReplayRunTest, RecordedRacesPlayAgainToTheSameReport) {
+    Write("menu-race.txt", MenuRace);
+    struct Case {
+        const char* what;
+        std::string args;
+    };
+    const Case cases[] = {
+        {"an autopilot race",
+         "--scene Dravik3 --seed 5 --seconds 30 --autopilot --pref coin=24990 --pref multi=1"},
+        {"a race played from the menu by script", "--input '" + Path("menu-race.txt") + "' --seconds 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run("--headless " + c.args + " --record '" + Path("rec.txt") + "' --report '" +
+                      Path("played.json") + "'"),
+                  0);
+        ASSERT_EQ(
+            Run("--headless --replay '" + Path("rec.txt") + "' --report '" + Path("replayed.json") + "'"), 0);
+        std::string played = Read(Path("played.json"));
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played, Read(Path("replayed.json")));
+        EXPECT_TRUE(nlohmann::json::parse(played).contains("race")) << "a race was played";
+    }
+}
+
+TEST_F(ReplayRunTest, OneChangedLineOfARecordingChangesTheGame) {
+    Write("menu-race.txt", MenuRace);
+    ASSERT_EQ(Run("--headless --input '" + Path("menu-race.txt") + "' --seconds 14 --record '" +
+                  Path("rec.txt") + "' --report '" + Path("played.json") + "'"),
+              0);
+    std::string rec = Read(Path("rec.txt"));
+    // Steering left for a little longer.
+    std::size_t up = rec.find("f key up LeftArrow");
+    ASSERT_NE(up, std::string::npos) << rec;
+    std::size_t start = rec.rfind('\n', up) + 1;
+    long long frame = std::stoll(rec.substr(start, up - start));
+    rec.replace(start, up - start, std::to_string(frame + 20));
+    Write("changed.txt", rec);
+    ASSERT_EQ(
+        Run("--headless --replay '" + Path("changed.txt") + "' --report '" + Path("changed.json") + "'"), 0);
+    std::string played = Read(Path("played.json")), changed = Read(Path("changed.json"));
+    ASSERT_FALSE(changed.empty());
+    EXPECT_NE(played, changed);
+    EXPECT_EQ(nlohmann::json::parse(played)["scenes"], nlohmann::json::parse(changed)["scenes"]);
+}
+
+TEST_F(ReplayRunTest, AWindowGameReplaysHeadlessAndTheOtherWayRound) {
+    Write("menu-race.txt", MenuRace);
+    std::string profile = " --profile '" + Path("profile") + "'";
+    // A small window: the recording keeps its size, so the replay lays the widgets out the same.
+    ASSERT_EQ(Run("--width 320 --height 180 --input '" + Path("menu-race.txt") + "' --seconds 4 --record '" +
+                  Path("window.txt") + "' --report '" + Path("window.json") + "'" + profile),
+              0);
+    EXPECT_NE(Read(Path("window.txt")).find("\nscreen 320 180\n"), std::string::npos);
+    ASSERT_EQ(
+        Run("--headless --replay '" + Path("window.txt") + "' --report '" + Path("headless.json") + "'"), 0);
+    std::string window = Read(Path("window.json"));
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(window, Read(Path("headless.json")));
+    EXPECT_EQ(nlohmann::json::parse(window)["scene"], "Dravik2") << "the click at 3 s started the race";
+
+    // A headless run takes its screen from the script.
+    Write("small.txt", std::string("screen 320 180\n") + MenuRace);
+    ASSERT_EQ(Run("--headless --input '" + Path("small.txt") + "' --seconds 4 --record '" + Path("h.txt") +
+                  "' --report '" + Path("h.json") + "'"),
+              0);
+    ASSERT_EQ(Run("--replay '" + Path("h.txt") + "' --seconds 4 --report '" + Path("w.json") + "'" + profile),
+              0);
+    EXPECT_EQ(Read(Path("h.json")), Read(Path("w.json")));
+}
+
+TEST_F(ReplayRunTest, ABadInputFileStopsTheRunBeforeItStarts) {
+    Write("bad.txt", "seed 3\n1 key down UpArrow\n2 key hold UpArrow\n");
+    std::string errors;
+    EXPECT_EQ(
+        Run("--headless --scene Dravik2 --input '" + Path("bad.txt") + "' --report '" + Path("r.json") + "'",
+            &errors),
+        2);
+    EXPECT_NE(errors.find(Path("bad.txt") + ":3: expected down, up or press"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(Path("r.json"))) << "the run did not start";
+    EXPECT_EQ(Run("--headless --replay '" + Path("missing.txt") + "'", &errors), 2);
+    EXPECT_NE(errors.find("missing.txt: cannot be read"), std::string::npos) << errors;
+}
+
+TEST_F(ReplayRunTest, TheReportShowsWhatThePlayerSeesAndHears) {
+    Write("menu-race.txt", MenuRace);
+    ASSERT_EQ(Run("--headless --input '" + Path("menu-race.txt") +
+                  "' --seconds 8.5 --pref Musicsave=0.5 --report '" + Path("r.json") + "'"),
+              0);
+    auto j = nlohmann::json::parse(Read(Path("r.json")));
+    EXPECT_EQ(j["frames"], 510);
+    EXPECT_EQ(j["scenes"], nlohmann::json::array({"Dravikmenu", "Dravik2"}));
+    ASSERT_EQ(j["sceneTimes"].size(), 2u);
+    EXPECT_EQ(j["sceneTimes"][0], 0.0);
+    double raceStart = j["sceneTimes"][1].get<double>();
+    EXPECT_GE(raceStart, 3.0) << "loaded after the click";
+    EXPECT_LT(raceStart, 3.1);
+
+    // Paused at 8 s: the pause panel's buttons are up and the sound is muted.
+    bool resume = false, score = false;
+    for (const auto& w : j["ui"]) {
+        if (w.value("text", "") == "RESUME") resume = true;
+        if (w["name"] == "Score" && w.contains("text")) score = true;
+    }
+    EXPECT_TRUE(resume) << j["ui"].dump();
+    EXPECT_TRUE(score);
+    EXPECT_EQ(j["audio"]["listenerVolume"], 0.0) << "a paused race is muted";
+    bool music = false;
+    for (const auto& s : j["audio"]["sources"])
+        if (s["clip"] == "music") {
+            music = true;
+            EXPECT_FLOAT_EQ(s["volume"].get<float>(), 0.5f);
+            EXPECT_TRUE(s["loop"].get<bool>());
+        }
+    EXPECT_TRUE(music) << j["audio"].dump();
+
+    // The RACE button clears the start bonus before the race loads.
+    bool multi = false;
+    for (const auto& w : j["prefWrites"])
+        if (w["key"] == "multi") {
+            multi = true;
+            EXPECT_EQ(w["value"], 0);
+            EXPECT_NEAR(w["time"].get<double>(), 3.0, 0.02);
+        }
+    EXPECT_TRUE(multi) << j["prefWrites"].dump();
+}
+
+} // namespace

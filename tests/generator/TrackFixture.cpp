@@ -1,0 +1,5 @@
+#include "generator/TrackFixture.h"
+
+namespace Velmora::TrackTest {
+VELMORA_REGISTER_COMPONENT(TestPiece)
+}

@@ -1,0 +1,156 @@
+#include "platform/replay/InputPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/replay/InputRecorder.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Input.h"
+#include "platform/widgets/Text.h"
+#include "platform/widgets/UiRect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Velmora::Platform;
+
+namespace {
+
+constexpr float Step = 1.0f / 60.0f;
+
+// A menu of buttons, played by scripts as a tester would.
+struct InputPlayerTest : ::testing::Test {
+    Engine engine;
+    Canvas* canvas = nullptr;
+    std::vector<std::string> clicks;
+    std::vector<std::string> keysDown; // GetKeyDown as the game saw it, "frame:key"
+    std::vector<Swipe> swipes;
+
+    void SetUp() override { canvas = GameObject::Create("Canvas")->AddComponent<Canvas>(); }
+
+    GameObject* Panel(const char* name) {
+        GameObject* go = GameObject::Create(name, &canvas->transform());
+        auto* r = go->AddComponent<UiRect>();
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->sizeDelta = {0, 0};
+        return go;
+    }
+    Button* MakeButton(const char* name, const char* label, float x, float y, Transform* parent) {
+        GameObject* go = GameObject::Create(name, parent);
+        auto* r = go->AddComponent<UiRect>();
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0};
+        r->anchoredPosition = {x, y};
+        r->sizeDelta = {200, 80};
+        auto* b = go->AddComponent<Button>();
+        std::string id = std::string(parent->gameObject().name) + "/" + name;
+        b->onClick.Add([this, id] { clicks.push_back(id); });
+        GameObject* text = GameObject::Create("Label", &go->transform());
+        auto* tr = text->AddComponent<UiRect>();
+        tr->anchorMin = {0, 0};
+        tr->anchorMax = {1, 1};
+        text->AddComponent<Text>()->text = label;
+        return b;
+    }
+
+    // Plays the script frame by frame and notes what the game read each frame.
+    void Play(const std::string& text, int frames) {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(text, "menu.txt", Step, script, error)) << error;
+        InputPlayer player(std::move(script));
+        for (int f = 0; f < frames; ++f) {
+            player.Play(engine.frameCount);
+            engine.Step(Step);
+            for (Key k : {Key::Escape, Key::UpArrow})
+                if (Input::GetKeyDown(k))
+                    keysDown.push_back(std::to_string(f) + ":" + std::to_string(int(k)));
+            for (const Swipe& s : Input::swipes()) swipes.push_back(s);
+        }
+    }
+};
+
+TEST_F(InputPlayerTest, ClicksAndTapsFindWidgetsByNameByPathAndByCaption) {
+    Transform* car1 = &Panel("Car1")->transform();
+    Transform* car2 = &Panel("Car2")->transform();
+    MakeButton("Race", "RACE", 100, 100, car1);
+    MakeButton("Race", "RACE", 400, 100, car2);
+    MakeButton("Quit", "LEAVE", 700, 100, car1)->interactable = false;
+    MakeButton("Back", "BACK", 700, 300, car2);
+
+    struct Case {
+        const char* line;
+        std::vector<std::string> clicks;
+    };
+    const Case cases[] = {
+        {"0 click Race", {"Car1/Race"}},
+        {"0 click Car2/Race", {"Car2/Race"}},
+        {"0 tap Car2/Race", {"Car2/Race"}},
+        {"0 click BACK", {"Car2/Back"}},
+        {"0 click Quit", {}}, // shown, but it cannot be pressed
+        {"0 click 450 130", {"Car2/Race"}},
+        {"0 tap 10 10", {}},
+        {"3f click Race\n5f click Back", {"Car1/Race", "Car2/Back"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clicks.clear();
+        LogCapture log;
+        Play(c.line, 8);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    }
+}
+
+TEST_F(InputPlayerTest, AWidgetThatIsNotShownIsAnErrorNamingTheLine) {
+    Transform* car = &Panel("Car1")->transform();
+    MakeButton("Race", "RACE", 100, 100, car)->gameObject().SetActive(false);
+    LogCapture log;
+    Play("\n2f click Race\n", 4);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(log.Contains("menu.txt:2: no widget named 'Race' is on the screen at frame 2"));
+}
+
+TEST_F(InputPlayerTest, KeysPressesAndSwipesReachTheGameOnTheirFrames) {
+    Play("2f key press Escape\n"
+         "4f key down UpArrow\n"
+         "0.1 swipe left 600 300\n" // frame 6; the stroke lifts six frames later
+         "20f swipe up\n",
+         40);
+    EXPECT_EQ(keysDown, (std::vector<std::string>{"2:" + std::to_string(int(Key::Escape)),
+                                                  "4:" + std::to_string(int(Key::UpArrow))}));
+    EXPECT_TRUE(Input::GetKey(Key::UpArrow)) << "held until a key up";
+    ASSERT_EQ(swipes.size(), 2u);
+    EXPECT_EQ(swipes[0].direction, SwipeDirection::Left);
+    EXPECT_EQ(swipes[0].start, (Vector2{600, 300}));
+    EXPECT_FLOAT_EQ(swipes[0].duration, 6 * Step);
+    EXPECT_EQ(swipes[1].direction, SwipeDirection::Up);
+    EXPECT_EQ(swipes[1].start, (Vector2{640, 360})) << "from the middle of the screen";
+}
+
+TEST_F(InputPlayerTest, ARecordingHoldsWhatArrivedOnItsFramesAndPlaysTheSameAgain) {
+    Transform* car = &Panel("Car1")->transform();
+    MakeButton("Race", "RACE", 100, 100, car);
+    const char* script = "1f click Race\n3f key press Escape\n5f tilt 0.25\n6f pad press South\n";
+    InputRecorder recorder;
+    recorder.Begin(9, "Menu", Step, false);
+    Play(script, 10);
+    recorder.End(engine.frameCount);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Car1/Race"});
+    std::string text = recorder.Text();
+    for (const char* line :
+         {"seed 9\n", "scene Menu\n", "frames 10\n", "1f move 200 140\n", "1f mouse down left\n",
+          "1f mouse up left\n", "3f key down Escape\n", "3f key up Escape\n", "5f tilt 0.25 0 -1\n",
+          "6f pad down South\n", "6f pad up South\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    // The recording plays the same input on the same frames.
+    clicks.clear();
+    Play(text, 10);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Car1/Race"});
+    EXPECT_FLOAT_EQ(Input::acceleration().x, 0.25f) << "a scripted tilt stands for a real sensor";
+}
+
+} // namespace
