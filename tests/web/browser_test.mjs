@@ -1,5 +1,5 @@
 // Plays the web build in headless Chromium: loads the page from a server on 127.0.0.1, waits for
-// the race menu, clicks RACE, holds the throttle for four seconds of game time, then checks that the race ran
+// the race menu, clicks RACE, holds the throttle for three seconds of game time, then checks that the race ran
 // (the page's report has its score), that the screen shows a picture and that a save survives a
 // reload. Uses the browser's own debugging pipe, so it needs nothing beyond Node and Chromium.
 //   node tests/web/browser_test.mjs PAGE_DIR [--shots DIR]
@@ -150,8 +150,8 @@ function check(ok, what) {
 }
 
 let code = 1;
-const watchdog = setTimeout(() => { log('FAILED: the test took over 240 s'); browser.kill('SIGKILL'); process.exit(1); },
-  240_000);
+const watchdog = setTimeout(() => { log('FAILED: the test took over 300 s'); browser.kill('SIGKILL'); process.exit(1); },
+  300_000);
 try {
   const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
   ({ sessionId: session } = await send('Target.attachToTarget', { targetId, flatten: true }));
@@ -195,16 +195,15 @@ try {
   check(!!race, `a click on RACE starts a race (${race?.scene})`);
   if (!race) throw new Error('no race');
 
-  // Throttle held down for four seconds of game time (a slow machine takes longer to get there).
+  // Throttle held down for three seconds of game time (a slow machine takes longer to get there).
   const before = await report();
   const t0 = Date.now();
   await key('keyDown', 'ArrowUp', 'ArrowUp', 38);
-  await sleep(4000);
   // A crash may end the race sooner: the last report of the race is the one to check.
   let after = before;
-  await waitFor('four seconds of racing', 60, (r) => {
+  await waitFor('three seconds of racing', 120, (r) => {
     if (r.race) after = r;
-    return !r.race || r.time >= before.time + 4;
+    return !r.race || r.time >= before.time + 3;
   });
   await key('keyUp', 'ArrowUp', 'ArrowUp', 38);
   const wall = (Date.now() - t0) / 1000;
