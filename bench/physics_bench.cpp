@@ -1,6 +1,11 @@
 #include "bench/PhysicsScene.h"
+#include "bench/RawBulletScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 using namespace Velmora::Bench;
 
@@ -74,6 +79,55 @@ void BM_Raycast_StillScene(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast_StillScene)->Unit(benchmark::kMicrosecond);
 
+// The yardsticks: the same work straight on Bullet.
+void BM_RawBullet_MovingTrackAndCar(benchmark::State& state) {
+    RawBulletScene scene(true);
+    for (int i = 0; i < 100; ++i) scene.Step();
+    for (auto _ : state) benchmark::DoNotOptimize(scene.Step());
+    state.SetLabel("yardstick of MovingTrackAndCar");
+}
+BENCHMARK(BM_RawBullet_MovingTrackAndCar)->Unit(benchmark::kMicrosecond);
+
+void BM_RawBullet_TrackOnly(benchmark::State& state) {
+    RawBulletScene scene(false);
+    for (int i = 0; i < 100; ++i) scene.Step();
+    for (auto _ : state) benchmark::DoNotOptimize(scene.Step());
+    state.SetLabel("yardstick of TrackOnly");
+}
+BENCHMARK(BM_RawBullet_TrackOnly)->Unit(benchmark::kMicrosecond);
+
+// Prints as usual, then our step over the yardstick measured in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const char* cases[] = {"MovingTrackAndCar", "TrackOnly"};
+        for (const char* c : cases) {
+            auto ours = times_.find(std::string("BM_PhysicsStep_") + c);
+            auto raw = times_.find(std::string("BM_RawBullet_") + c);
+            if (ours != times_.end() && raw != times_.end() && raw->second > 0)
+                std::printf("%s: our step %.1f us, raw Bullet %.1f us, ratio %.2f\n", c, ours->second,
+                            raw->second, ours->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

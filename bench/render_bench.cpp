@@ -1,7 +1,8 @@
 // Whole frames drawn off-screen at 1280x720 on whatever GL the machine has (without a GPU that is
 // Mesa's llvmpipe): the shipped race scene "Dravik2" with the autopilot driving (logic, physics and
 // drawing, the UI included), and the code-built road scene (drawing only). Reports frames per second
-// and milliseconds per frame, with the draw calls and meshes of the last frame.
+// and milliseconds per frame, with the draw calls and meshes of the last frame; and the memory of a
+// long off-screen race that never waits for the GPU itself, which must stay flat.
 #include "frontend/Frontend.h"
 #include "frontend/ShowcaseScene.h"
 #include "platform/core/Engine.h"
@@ -16,17 +17,20 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
+
+#include <unistd.h>
 
 using namespace Velmora;
 
 namespace {
 
-void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)>& build) {
+std::unique_ptr<Frontend::Frontend> OpenWindow(benchmark::State& state, Platform::Engine& engine) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     Platform::Log::SetEcho(false);
-    Platform::Engine engine;
     Frontend::WindowOptions o;
     o.width = 1280;
     o.height = 720;
@@ -34,10 +38,30 @@ void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)
     o.vsync = false;
     std::string error;
     auto frontend = Frontend::Frontend::Create(engine, o, &error);
-    if (!frontend) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
+    if (!frontend) state.SkipWithError(("no GL context: " + error).c_str());
+    return frontend;
+}
+
+void Race(Platform::Engine& engine) {
+    Platform::Preferences::OpenInMemory();
+    Platform::Random::Seed(7);
+    if (!Platform::SceneManager::LoadSceneNow("Dravik2")) return;
+    engine.Step(0);
+    if (auto* car = Platform::GameObject::FindWithTag("kocsi"))
+        if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(true);
+}
+
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)>& build) {
+    Platform::Engine engine;
+    auto frontend = OpenWindow(state, engine);
+    if (!frontend) return;
     build(engine);
     for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60.0f);
     frontend->Finish();
@@ -56,14 +80,7 @@ void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)
 }
 
 void BM_RaceScene720p(benchmark::State& state) {
-    Frames(state, [](Platform::Engine& engine) {
-        Platform::Preferences::OpenInMemory();
-        Platform::Random::Seed(7);
-        if (!Platform::SceneManager::LoadSceneNow("Dravik2")) return;
-        engine.Step(0);
-        if (auto* car = Platform::GameObject::FindWithTag("kocsi"))
-            if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(true);
-    });
+    Frames(state, Race);
 }
 BENCHMARK(BM_RaceScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -71,6 +88,28 @@ void BM_RoadScene720p(benchmark::State& state) {
     Frames(state, [](Platform::Engine& engine) { Frontend::ShowcaseScene::Build(engine); });
 }
 BENCHMARK(BM_RoadScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 2,000 frames as `--frames N --screenshot` draws them: nothing but the front end itself waits for
+// the GPU. The resident memory after 200 frames and after all of them should be the same.
+void BM_RaceSceneOffscreenMemory(benchmark::State& state) {
+    Platform::Engine engine;
+    auto frontend = OpenWindow(state, engine);
+    if (!frontend) return;
+    Race(engine);
+    double early = 0, late = 0;
+    for (auto _ : state) {
+        for (int frame = 1; frame <= 2000; ++frame) {
+            frontend->PumpEvents();
+            engine.Step(1.0f / 60.0f);
+            if (frame == 200) early = ResidentMiB();
+        }
+        late = ResidentMiB();
+    }
+    state.counters["MiB_at_200"] = early;
+    state.counters["MiB_at_2000"] = late;
+    state.counters["growth_MiB"] = late - early;
+}
+BENCHMARK(BM_RaceSceneOffscreenMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

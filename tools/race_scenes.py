@@ -160,7 +160,9 @@ def road_piece(theme_name, variant):
 
 # ---------------------------------------------------------------- traffic
 
-TRAFFIC_SPEED = 20.0  # m/s: one speed for all, so cars in a lane never run into each other
+# m/s per lane, fast on the left: the cars of a lane share its speed, so they never run into each other.
+LANE_SPEEDS = [21.0, 18.0, 15.0, 12.0]
+TRAFFIC_GAP = 45.0  # room a car wants in a lane, ahead and behind, to take it
 
 TRAFFIC = [
     # name, body (w, h, l), cabin (w, h, l, z), colour
@@ -182,7 +184,8 @@ def traffic_car(name, body, cabin, colour):
     # in any lane leaves it.
     root.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * ROAD_HALF + 2, 4, 1])
     root.add("Rigidbody", isKinematic=True, useGravity=False, mass=1500)
-    root.add("dragon", speed=TRAFFIC_SPEED)
+    root.add("dragon", speed=LANE_SPEEDS[-1])
+    root.add("TrafficLane", lanes=LANES, laneSpeeds=LANE_SPEEDS, minGap=TRAFFIC_GAP)
     root.add("kocsidestroy1")
     solid = root.child(Obj("Body", layer="kocsi"))
     solid.add("BoxCollider", center=[0, 0.3 + (h + cabin[1]) / 2, 0], size=[w, h + cabin[1], l])
@@ -205,22 +208,22 @@ def traffic_car(name, body, cabin, colour):
 CARS = [
     dict(scene="Dravik2", name="Dravik Coupe", flag=None, coins=0, theme="meadow",
          colour=(0.80, 0.12, 0.10, 1), body=(1.8, 0.7, 4.3), cabin=(1.55, 0.55, 2.0, -0.3), style="coupe",
-         mass=1200, cruise=135, handling=dict(maxEngineTorque=330, maxSpeed=190, tyreGrip=1.6)),
+         mass=1200, cruise=150, handling=dict(maxEngineTorque=330, maxSpeed=190, tyreGrip=1.6)),
     dict(scene="Dravik3", name="Muscle V8", flag="blokk1", coins=25000, theme="desert",
          colour=(0.10, 0.25, 0.75, 1), body=(1.9, 0.8, 4.9), cabin=(1.6, 0.55, 2.1, -0.5), style="muscle",
-         mass=1500, cruise=145, handling=dict(maxEngineTorque=540, maxSpeed=215, tyreGrip=1.45,
+         mass=1500, cruise=160, handling=dict(maxEngineTorque=540, maxSpeed=215, tyreGrip=1.45,
                                               steerLateralAcceleration=6, gearRatios=[2.9, 1.9, 1.4, 1.05, 0.85])),
     dict(scene="Dravik4", name="Lama GT", flag="blokklama", coins=50000, theme="city",
          colour=(0.98, 0.78, 0.05, 1), body=(2.0, 0.6, 4.5), cabin=(1.5, 0.45, 1.8, -0.2), style="wedge",
-         mass=1400, cruise=160, handling=dict(maxEngineTorque=560, maxSpeed=260, tyreGrip=1.8,
+         mass=1400, cruise=175, handling=dict(maxEngineTorque=560, maxSpeed=260, tyreGrip=1.8,
                                               steerLateralAcceleration=8, shiftUpRpm=6800, maxRpm=7600)),
     dict(scene="Dravik5", name="Stock 77", flag="blokknascar", coins=75000, theme="coast",
          colour=(0.10, 0.60, 0.30, 1), body=(1.95, 0.8, 5.0), cabin=(1.6, 0.6, 2.2, -0.4), style="stock",
-         mass=1550, cruise=155, handling=dict(maxEngineTorque=620, maxSpeed=250, tyreGrip=1.7,
+         mass=1550, cruise=170, handling=dict(maxEngineTorque=620, maxSpeed=250, tyreGrip=1.7,
                                               steerLateralAcceleration=7, gearRatios=[2.6, 1.8, 1.35, 1.05, 0.86])),
     dict(scene="Dravik6", name="Formula Racer", flag="blokkf1", coins=120000, theme="night",
          colour=(0.95, 0.95, 0.97, 1), body=(0.9, 0.5, 5.0), cabin=(0.6, 0.35, 1.0, -0.5), style="formula",
-         mass=750, cruise=170, handling=dict(maxEngineTorque=420, maxSpeed=300, tyreGrip=2.3, maxSteerAngle=24,
+         mass=750, cruise=185, handling=dict(maxEngineTorque=420, maxSpeed=300, tyreGrip=2.3, maxSteerAngle=24,
                                              steerLateralAcceleration=9.5, maxRpm=12000, shiftUpRpm=11200,
                                              shiftDownRpm=6000, idleRpm=3000, finalDrive=3.2,
                                              gearRatios=[3.0, 2.2, 1.7, 1.4, 1.18, 1.02, 0.9])),
@@ -269,7 +272,11 @@ def car_look(car, into, wheels=True):
 
 # ---------------------------------------------------------------- race scenes
 
-TRAFFIC_STARTERS = [(x, dz) for i, x in enumerate(LANES) for dz in (i * 27.0, 100 + i * 27.0)]
+# Each starter places three cars 290, 490 and 690 ahead of itself (each a little further at random); behind the
+# start line they put the first cars about a hundred metres up the road. The cars pick their own lanes.
+TRAFFIC_STARTERS = [(0.0, -200.0 + 25 * i) for i in range(8)]
+# The road fills up: one car more every 350 m driven, twenty more at most.
+TRAFFIC_GROWTH = dict(everyMetres=350, maxExtraCars=20, ahead=640)
 
 
 def pool_holder(car):
@@ -285,6 +292,7 @@ def race_scene(car):
     objs.append(Obj("RoadStart").add("kezdoplatform"))
     for i, (x, dz) in enumerate(TRAFFIC_STARTERS):
         objs.append(Obj(f"TrafficStart{i + 1}", (x, 0, dz)).add("kezdokicsik3"))
+    objs.append(Obj("TrafficDensity").add("TrafficDensity", **TRAFFIC_GROWTH))
     objs.append(Obj("Manager_Game").add("Manager_Game", **manager_fields()))
     objs.append(player_car(car))
     objs.append(main_camera(theme))
@@ -396,12 +404,12 @@ def set_pieces(car):
     whoosh.add("matrix")
     out.append(bridge)
 
-    works = Obj("Roadworks", (LANES[0], 0, 760), layer="kocsi")
-    works.add("BoxCollider", center=[0, 0.6, 0], size=[3.0, 1.2, 6])
+    # Beside the road, past the rail: the traffic keeps all four lanes, so nothing stands in them.
+    works = Obj("Roadworks", (-(ROAD_HALF + 2.5), 0, 760), layer="Scenery")
     box(works, (3.0, 1.0, 0.3), (0.95, 0.45, 0.05, 1), offset=(0, 0.8, -3))
     for k in range(4):
         works.child(piece("Cone", (-1.2 + k * 0.8, 0.4, -1.5 + k * 1.2), (0.45, 0.8, 0.45), (1, 0.4, 0.05, 1),
-                          shape="Capsule", layer="kocsi"))
+                          shape="Capsule", layer="Scenery"))
     out.append(works)
     bonus = Obj("RoadworksBonus", (0, 0, 764), layer="Trigger")
     bonus.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * ROAD_HALF + 2, 4, 1])

@@ -140,6 +140,22 @@ def menu(rs, objs, canvas):
                                                     call(rs, "Music", "musicload.Apply")])
     slider.add("musicop")
 
+    # The day's race (the same seed for every player on that date) and the local top 10.
+    daily = canvas.child(rs.button("Daily", "DAILY RACE", (0.5, 0), (-330, 262), (200, 44), ORANGE, font=18))
+    daily.add("RaceStartButton", scene="Dravik2", daily=True)
+    canvas.child(rs.label("DailyBest", "Today's best: -", (0.5, 0), (-330, 298), (220, 22), font=14,
+                          colour=(1, 0.85, 0.5, 1)))
+    top = canvas.child(rs.button("TopTen", "TOP 10", (0.5, 0), (330, 262), (200, 44), GREY, font=18))
+    top.add("PanelSwitch", show=[rs.Ref(c + "/TopTenPanel")])
+    on_click(top, call(rs, c + "/TopTen", "PanelSwitch.Switch"))
+    canvas.add("TopTenView", list=rs.Ref(c + "/TopTenPanel/List", "Text"),
+               dailyBest=rs.Ref(c + "/DailyBest", "Text"))
+
+    panel = canvas.child(rs.panel("TopTenPanel", (0.5, 0.5), (0, 0), (560, 480), DARK, active=False))
+    panel.child(rs.label("Title", "TOP 10", (0.5, 0), (0, 40), (520, 44), font=32, colour=(1, 0.6, 0.2, 1)))
+    panel.child(rs.label("List", "No races yet", (0.5, 0), (0, 226), (520, 320), font=18))
+    panel.child(back_button(rs, c + "/TopTenPanel", panel))
+
     panel = canvas.child(rs.panel("CreditsPanel", (0.5, 0.5), (0, 0), (560, 420), DARK, active=False))
     panel.child(rs.label("Text", CREDITS, (0.5, 0), (0, 170), (520, 300), font=20))
     panel.child(back_button(rs, c + "/CreditsPanel", panel))
@@ -217,6 +233,10 @@ def pause_buttons(rs, panel, path, car, y):
 def results(rs, board, path):
     """The results' own buttons sit just below the panel, clear of its unlock announcements."""
     board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"))
+    # Beside the results: the car's top 10 with this race in it.
+    top = board.child(rs.panel("TopTen", (1, 0.5), (170, -20), (300, 380), (0.05, 0.06, 0.10, 0.88)))
+    top.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, 360), font=16))
+    board.add("RaceTopTen", list=rs.Ref(path + "/TopTen/List", "Text"))
     share = board.child(rs.button("Share", "SHARE", (0.5, 1), (-185, 36), (170, 48), GREY, font=18))
     on_click(share, call(rs, path, "LeaderboardView.face"))
     video = board.child(rs.button("Video", "WATCH A VIDEO", (0.5, 1), (0, 36), (170, 48), GREY, font=16))

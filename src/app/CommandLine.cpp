@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "game/SavedValues.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -127,6 +129,11 @@ struct Arg {
         if (!ok) return Refuse("KEY=INTEGER or KEY=FLOAT (with a decimal point, no spaces)");
         p.i = static_cast<int>(whole);
         p.f = static_cast<float>(number);
+        // A key the game reads takes only what it means to the game.
+        if (std::string why =
+                Game::SavedValues::Refusal(p.key, p.isFloat, p.isFloat ? number : double(whole));
+            !why.empty())
+            return std::string(name) + " " + std::string(value) + ": " + why;
         prefs.push_back(std::move(p));
         return "";
     }
@@ -178,6 +185,11 @@ const Option Options[] = {
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.input); }},
     {"--record", "FILE", InRuns, "write every input the run receives to FILE, for --replay",
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.record); }},
+    {"--daily", "", InRuns, "play the day's race: the same seed for every player on that date",
+     [](const Arg&, CommandLineOptions& o) {
+         o.run.daily = true;
+         return std::string();
+     }},
     {"--replay", "FILE", InRuns, "play a recorded game again (its seed, scene and preferences)",
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a file name", o.run.replay); }},
     {"--screenshot", "FILE", InWindow, "save a PNG of the last frame",
@@ -269,7 +281,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
             return Refused(std::string(option->name) + " does not apply to " + ModeName(o.mode));
     if (o.run.frames >= 0 && o.run.seconds >= 0) return Refused("give --seconds or --frames, not both");
     if (!o.run.input.empty() && !o.run.replay.empty()) return Refused("give --input or --replay, not both");
-    if (o.mode == Mode::Headless && o.run.scene.empty() && o.run.input.empty() && o.run.replay.empty())
+    if (o.run.daily && o.run.seed >= 0) return Refused("give --seed or --daily, not both");
+    if (o.run.daily && !o.run.replay.empty())
+        return Refused("a replay plays its own seed: --daily does not apply");
+    if (o.mode == Mode::Headless && o.run.scene.empty() && o.run.input.empty() && o.run.replay.empty() &&
+        !o.run.daily)
         return Refused("--headless needs --scene NAME (or --replay FILE)");
     return result;
 }

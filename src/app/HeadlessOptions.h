@@ -26,6 +26,7 @@ struct HeadlessOptions {
     std::string input;  // timed input to play (--input)
     std::string replay; // a recording to play again (--replay)
     std::string record; // where to write what the run received (--record)
+    bool daily = false; // the day's race (--daily)
     // The race a window-less `velmora` plays for its user: after `demoHandover` seconds the
     // autopilot hands over to a driver who keeps the throttle down and no longer steers, the run
     // ends once the crash has brought the menu back, and a plain summary is printed.

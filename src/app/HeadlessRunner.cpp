@@ -31,7 +31,7 @@ int HeadlessRunner::Run() {
     RunSession session(options_);
     if (int code = session.Prepare(false); code >= 0) return code;
     Engine engine;
-    session.Begin();
+    session.Begin(engine);
     if (int code = session.LoadScene(); code != 0) return code;
 
     const HeadlessOptions& o = session.options();

@@ -1,17 +1,26 @@
 #include "app/RunSession.h"
 
+#include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/AudioListener.h"
 #include "platform/physics/car/CarController.h"
+#include "platform/replay/PlaySession.h"
 #include "platform/services/Screen.h"
 #include "race/Autopilot.h"
+#include "shell/Manager_Game.h"
+#include "shell/TopTen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -51,8 +60,16 @@ int RunSession::Prepare(bool window) {
         if (script.autopilot) o.autopilot = true;
         if (script.step > 0) step_ = script.step;
         replayFrames_ = script.frames;
+        clock_ = script.clock;
         if (script.width > 0) Screen::SetSize(script.width, script.height);
         if (script.splitView && !window) DeviceInput::SetSplitView(true);
+    }
+    date_ = script.date.empty() ? PlaySession::Today() : script.date;
+    daily_ = o.daily || script.daily;
+    if (o.daily) {
+        // The day's race: the same seed for everyone on that date, with the first car unless told.
+        o.seed = PlaySession::DailySeed(date_);
+        if (o.scene.empty()) o.scene = DailyScene;
     }
     if (!window && o.scene.empty()) {
         std::fprintf(stderr, "velmora: --headless needs --scene NAME, or an input file that names one\n");
@@ -64,10 +81,9 @@ int RunSession::Prepare(bool window) {
         Preferences::OpenInMemory();
     } else {
         std::string folder = o.profile.empty() ? Preferences::DefaultFolder() : o.profile;
-        if (!Preferences::Open(folder)) {
-            std::fprintf(stderr, "velmora: cannot open the profile folder '%s'\n", folder.c_str());
-            return 1;
-        }
+        // A profile that cannot be used has said why; the run goes on with its preferences in memory.
+        // Games played on one are recorded, each race and run into a file of its own.
+        if (Preferences::Open(folder) && o.record.empty()) replayFolder_ = folder + "/" + ReplayFolder;
     }
     for (const auto& [key, value] : script.prefs) SetPref(key, value);
     SetPreferences(o.prefs);
@@ -75,14 +91,83 @@ int RunSession::Prepare(bool window) {
     if (o.seed < 0) o.seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
     Random::Seed(static_cast<std::uint64_t>(o.seed));
     std::fprintf(window ? stdout : stderr, "seed %lld\n", o.seed);
-    Log::ResetCounts();
     if (!file.empty()) player_.emplace(std::move(script));
     return -1;
 }
 
-void RunSession::Begin() {
+InputScript RunSession::Header(const std::string& scene, long long seed) const {
+    InputScript h;
+    h.seed = seed;
+    h.scene = scene;
+    h.step = step_;
+    h.autopilot = options_.autopilot;
+    h.date = date_;
+    h.daily = PlaySession::daily();
+    return h;
+}
+
+void RunSession::Begin(Engine& engine) {
+    if (clock_.set) {
+        engine.frameCount = clock_.frame;
+        engine.time = clock_.time;
+        engine.unscaledTime = clock_.unscaledTime;
+        engine.realtime = clock_.realtime;
+        engine.SetFixedAccumulator(clock_.accumulator);
+        engine.timeScale = clock_.timeScale;
+        AudioListener::SetVolume(clock_.volume);
+    }
+    startFrame_ = engine.frameCount;
+    PlaySession::Begin(options_.seed, date_);
+    PlaySession::SetDaily(daily_);
     report_ = std::make_unique<RunReport>();
-    if (!options_.record.empty()) recorder_.Begin(options_.seed, options_.scene, step_, options_.autopilot);
+    if (!options_.replay.empty()) PlaySession::SetRecording(options_.replay);
+    if (!options_.record.empty()) {
+        PlaySession::SetRecording(options_.record);
+        recorder_.Begin(Header(options_.scene, options_.seed));
+    }
+    if (!replayFolder_.empty())
+        PlaySession::SetListener(
+            [this](const std::string& scene, long long seed) { SceneStarting(scene, seed); });
+}
+
+// Each scene of a player's game gets a recording of its own; those of a race or a run are kept.
+void RunSession::SceneStarting(const std::string& scene, long long seed) {
+    SaveGameRecording();
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string file = replayFolder_ + "/" + stamp + "-" + scene + "-" + std::to_string(seed) + ".txt";
+    PlaySession::SetRecording(file);
+    recorder_.Begin(Header(scene, seed));
+}
+
+void RunSession::SaveGameRecording() {
+    if (!recorder_.recording()) return;
+    recorder_.End(recorder_.Frame());
+    // The scene being left is still there: was it a race or a run?
+    if (!Game::Manager_Game::instance.Get() && !Game::GameManager::instance.Get()) return;
+    std::string error;
+    if (!recorder_.Save(PlaySession::recording(), error)) {
+        Log::Warning("recording: " + error);
+        return;
+    }
+    PruneRecordings();
+}
+
+// The newest recordings are kept, and any a top 10 still points at.
+void RunSession::PruneRecordings() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(replayFolder_, ec))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> kept = Game::TopTen::Replays();
+    for (std::size_t i = 0; i + KeptRecordings < files.size(); ++i)
+        if (std::find(kept.begin(), kept.end(), files[i]) == kept.end())
+            fs::remove(replayFolder_ + "/" + files[i], ec);
 }
 
 int RunSession::LoadScene() {
@@ -97,7 +182,7 @@ int RunSession::LoadScene() {
 
 void RunSession::BeforeFrame(Engine& engine) {
     if (player_) {
-        player_->Play(engine.frameCount);
+        player_->Play(engine.frameCount - startFrame_);
         if (player_->step() > 0) SetStep(player_->step());
     }
     if (options_.autopilot) DriveWithAutopilot(engine.time);
@@ -139,6 +224,10 @@ long long RunSession::FrameCount(long long fallback) const {
 
 int RunSession::Finish(Engine& engine, long long framesRun) {
     int code = 0;
+    if (!replayFolder_.empty()) {
+        SaveGameRecording();
+        PlaySession::SetListener(nullptr);
+    }
     recorder_.End(framesRun);
     if (!options_.record.empty()) {
         std::string error;
@@ -149,18 +238,18 @@ int RunSession::Finish(Engine& engine, long long framesRun) {
     }
     if (!options_.report.empty()) {
         std::string text = report_->ToJson(options_.seed, framesRun, engine.time);
-        if (options_.report == "-") {
-            std::cout << text << '\n';
-        } else {
-            std::ofstream out(options_.report);
-            out << text << '\n';
-            if (!out) {
-                std::fprintf(stderr, "velmora: cannot write the report '%s'\n", options_.report.c_str());
-                code = 1;
-            }
+        std::string why;
+        bool written = options_.report == "-" ? static_cast<bool>(std::cout << text << '\n'
+                                                                            << std::flush)
+                                              : DataPaths::WriteFile(options_.report, text + '\n', why);
+        if (!written) {
+            std::fprintf(stderr, "velmora: cannot write the report '%s'%s%s\n", options_.report.c_str(),
+                         why.empty() ? "" : ": ", why.c_str());
+            code = 1;
         }
     }
     report_.reset();
+    PlaySession::End();
     Preferences::Close();
     return code;
 }

@@ -23,13 +23,18 @@ namespace Velmora::App {
 class RunSession {
 public:
     static constexpr float Step = 1.0f / 60.0f;
+    // The player's games are recorded into this folder of the profile, the newest kept.
+    static constexpr const char* ReplayFolder = "replays";
+    static constexpr std::size_t KeptRecordings = 20;
+    // The car of the day's race when none is named.
+    static constexpr const char* DailyScene = "Dravik2";
 
     explicit RunSession(HeadlessOptions options) : options_(std::move(options)) {}
 
     // Reads the input file and opens the store. -1 when the run can start, else the exit code (the
     // reason is printed).
     int Prepare(bool window);
-    void Begin();
+    void Begin(Platform::Engine& engine);
     // 0, or 1 when the scene cannot be loaded (printed).
     int LoadScene();
 
@@ -52,6 +57,10 @@ public:
 
 private:
     void DriveWithAutopilot(double time);
+    Platform::InputScript Header(const std::string& scene, long long seed) const;
+    void SceneStarting(const std::string& scene, long long seed);
+    void SaveGameRecording();
+    void PruneRecordings() const;
 
     HeadlessOptions options_;
     std::optional<Platform::InputPlayer> player_;
@@ -59,6 +68,11 @@ private:
     std::unique_ptr<RunReport> report_;
     float step_ = Step;
     long long replayFrames_ = -1;
+    Platform::InputScript::Clock clock_;
+    long long startFrame_ = 0;
+    std::string date_;
+    bool daily_ = false;
+    std::string replayFolder_; // empty: the run's scenes are not recorded one by one
 };
 
 } // namespace Velmora::App

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         Screen::SetSize(window.width, window.height);
     }
     Engine engine;
-    session.Begin();
+    session.Begin(engine);
     if (int code = session.LoadScene(); code != 0) return code;
     // A run of a given length (or one that ends in a screenshot) runs as fast as it can; a replay
     // ends with its last frame but plays at the speed it was played.

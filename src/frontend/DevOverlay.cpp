@@ -185,6 +185,8 @@ void DevOverlay::DrawObject(GameObject& go) {
                 if (f.name == "enabled") continue;
                 DrawValue(f.name.c_str(), *f.type, f.access(c.get()));
             }
+            // The fields may have moved the object without its setters.
+            if (&type == &Transform::StaticType()) Transform::NoteChange();
         }
         ImGui::PopID();
     }

@@ -22,7 +22,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -73,6 +75,7 @@ Frontend::~Frontend() {
     engine_.RemoveSystem(this);
     if (ownsClipboard_) Application::SetClipboardBackend(nullptr, nullptr);
     // GL objects go while the context is still there.
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
     overlay_.reset();
     stereo_.reset();
 }
@@ -205,6 +208,7 @@ void Frontend::OnPresent() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
         DrawView(camera, w, h, 0);
+        DrawOverlays(w, h);
     }
     glViewport(0, 0, w, h);
     advertShown_ = AdvertPresenter::Draw(ui_, text_, w, h);
@@ -235,6 +239,7 @@ void Frontend::OnPresent() {
         capture_ = Screenshot::Read(w, h);
     }
     if (swapBuffers) window_->Swap();
+    if (window_->offscreen()) ThrottleOffscreen();
     lastDrawMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -252,6 +257,18 @@ void Frontend::Finish() {
     glFinish();
 }
 
+// Off screen nothing ever waits for the GPU, so a software renderer queues frame after frame and
+// its memory grows with every one. Each frame waits for the one before it: the CPU still works a
+// frame ahead, and at most two frames are ever in flight.
+void Frontend::ThrottleOffscreen() {
+    if (frameFence_) {
+        auto fence = static_cast<GLsync>(frameFence_);
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(fence);
+    }
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 void Frontend::DrawView(const Camera* camera, int width, int height, float eyeShift) {
     if (camera) {
         float aspect = height > 0 ? float(width) / float(height) : 1;
@@ -264,6 +281,49 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
         SceneRenderer::Clear({0.08f, 0.09f, 0.11f, 1});
     }
     presenter_.Draw(width, height);
+}
+
+void Frontend::DrawOverlays(int width, int height) {
+    Camera::Overlays(overlays_);
+    for (const Camera* camera : overlays_) {
+        Rect r;
+        if (camera->viewportWidget) {
+            if (!WidgetRect(*camera->viewportWidget, {float(width), float(height)}, r)) continue;
+        } else {
+            r = {camera->viewportPosition.x * float(width), camera->viewportPosition.y * float(height),
+                 camera->viewportSize.x * float(width), camera->viewportSize.y * float(height)};
+        }
+        int x0 = std::clamp(static_cast<int>(std::lround(r.x)), 0, width);
+        int y0 = std::clamp(static_cast<int>(std::lround(r.y)), 0, height);
+        int x1 = std::clamp(static_cast<int>(std::lround(r.xMax())), 0, width);
+        int y1 = std::clamp(static_cast<int>(std::lround(r.yMax())), 0, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        // GL counts rows from the bottom.
+        int glY = height - y1;
+        glViewport(x0, glY, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, glY, x1 - x0, y1 - y0);
+        ViewParams view = ViewParams::FromCamera(*camera, float(x1 - x0) / float(y1 - y0));
+        view.clearColour = false;
+        scene_.Render(engine_.ActiveScene(), view);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(0, 0, width, height);
+}
+
+bool Frontend::WidgetRect(const GameObject& widget, Vector2 screen, Rect& out) {
+    if (!widget.activeInHierarchy()) return false;
+    Canvas::Roots(roots_);
+    for (Canvas* c : roots_) {
+        pickNodes_.clear();
+        c->Layout(screen, pickNodes_);
+        for (const UiNode& n : pickNodes_)
+            if (n.object == &widget) {
+                out = n.rect;
+                return true;
+            }
+    }
+    return false;
 }
 
 // The topmost widget drawn at that pixel: UI is in front of the 3D view.

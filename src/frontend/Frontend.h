@@ -13,6 +13,7 @@
 #include "frontend/Window.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/widgets/InputEvent.h"
+#include "platform/widgets/Rect.h"
 
 #include <memory>
 #include <string>
@@ -98,8 +99,13 @@ private:
     Frontend(Platform::Engine& engine, std::unique_ptr<Window> window);
     void HandleWindowEvent(const SDL_Event& event);
     void SetPaused(bool paused);
+    void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
+    // The overlay cameras, each in its viewport over what is drawn so far.
+    void DrawOverlays(int width, int height);
+    // Where the canvas lays the widget out now; false when it is not shown.
+    bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
     void Post(Platform::InputEvent::Kind kind, bool on);
     Platform::GameObject* WidgetUnder(Platform::Vector2 point, Platform::Vector2 screen);
 
@@ -114,6 +120,7 @@ private:
     AudioOutput audio_;
     InputFeeder input_;
     std::vector<Platform::Canvas*> roots_;
+    std::vector<Platform::Camera*> overlays_;
     std::vector<Platform::UiNode> pickNodes_;
     bool keepAwake_ = false;
     bool ownsClipboard_ = false;
@@ -128,6 +135,8 @@ private:
     double lastDrawMs_ = 0;
     PixelImage capture_;
     bool captureRequested_ = false;
+    // The fence after the last off-screen frame (a GLsync).
+    void* frameFence_ = nullptr;
     std::string shotPath_;
     int shotCount_ = 0;
     bool quit_ = false;

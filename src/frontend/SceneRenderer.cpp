@@ -111,6 +111,7 @@ ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeS
         Matrix4::Perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
     v.background = camera.background;
     v.farClip = farClip;
+    v.layerMask = camera.CullingMask();
     v.layerCullDistances = camera.layerCullDistances;
     return v;
 }
@@ -173,6 +174,7 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
 
     for (const auto& go : scene.objects()) {
         if (!go->activeInHierarchy()) continue;
+        const bool drawn = (view.layerMask >> go->layer() & 1u) != 0;
         for (const auto& comp : go->components()) {
             const ComponentType& type = comp->Type();
             if (&type == &lightType) {
@@ -189,7 +191,7 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
                 lighting_.fogEnd = light->fogEnd;
                 continue;
             }
-            if (&type != &meshType) continue;
+            if (&type != &meshType || !drawn) continue;
             auto* mr = static_cast<const MeshRenderer*>(comp.get());
             if (!mr->enabled() || mr->color.a <= 0.001f) continue;
             const Transform& t = go->transform();
@@ -227,7 +229,13 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
 
 void SceneRenderer::Render(const Scene& scene, const ViewParams& view) {
     stats_ = {};
-    Clear(view.background);
+    if (view.clearColour) {
+        Clear(view.background);
+    } else {
+        glClearDepthf(1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     Collect(scene, view);
     Draw(view);
 }

@@ -22,6 +22,10 @@ struct ViewParams {
     Platform::Vector3 eye;
     Platform::Color background{0.5f, 0.7f, 0.9f, 1};
     float farClip = 1000;
+    // Bit n set: objects on layer n are drawn.
+    unsigned layerMask = ~0u;
+    // Off for a view drawn over another: only the depth is cleared, inside the scissor box.
+    bool clearColour = true;
     // Per layer: renderers further from the eye than this are not drawn; 0 leaves the layer to farClip.
     std::array<float, 32> layerCullDistances{};
 

@@ -2,6 +2,7 @@
 
 #include "frontend/Gl.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataPaths.h"
 
 #include <stb_image_write.h>
 
@@ -34,8 +35,15 @@ bool Screenshot::SavePng(const PixelImage& image, const std::string& path) {
         Platform::Log::Error("screenshot " + path + ": nothing was drawn");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        Platform::Log::Error("screenshot " + path + ": cannot write the file");
+    std::string png, why;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4) ||
+        !Platform::DataPaths::WriteFile(path, png, why)) {
+        Platform::Log::Error("screenshot " + path + ": cannot write the file" +
+                             (why.empty() ? "" : ": " + why));
         return false;
     }
     Platform::Log::Info("screenshot " + path + " (" + std::to_string(image.width) + "x" +

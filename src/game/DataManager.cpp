@@ -2,6 +2,7 @@
 
 #include "game/GameManager.h"
 #include "game/MissionManager.h"
+#include "game/SavedValues.h"
 #include "game/StaticData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Mathf.h"
@@ -53,8 +54,8 @@ void DataManager::OnStart() {
     bankedCoins = 0;
     bankedSecondaryCoins = 0;
     runCounted = false;
-    totalCoins = Preferences::GetInt("Coins", 0);
-    totalSecondaryCoins = Preferences::GetInt("SecondaryCoins", 0);
+    totalCoins = SavedValues::ReadInt("DataManager", "Coins");
+    totalSecondaryCoins = SavedValues::ReadInt("DataManager", "SecondaryCoins");
 
     const GameManager* game = GameManager::instance;
     bool enableAll = game && game->enableAllPowerUps;
@@ -104,20 +105,20 @@ void DataManager::AddToCoins(int amount, bool primaryCoin) {
 
 void DataManager::AdjustTotalCoins(int amount, bool primaryCoin) {
     if (primaryCoin) {
-        totalCoins += amount;
+        totalCoins = SavedValues::AddToTotal(totalCoins, amount);
         Preferences::SetInt("Coins", totalCoins);
     } else {
-        totalSecondaryCoins += amount;
+        totalSecondaryCoins = SavedValues::AddToTotal(totalSecondaryCoins, amount);
         Preferences::SetInt("SecondaryCoins", totalSecondaryCoins);
     }
 }
 
 int DataManager::GetHighScore() const {
-    return Preferences::GetInt("HighScore", 0);
+    return SavedValues::ReadInt("DataManager", "HighScore");
 }
 
 int DataManager::GetPlayCount() const {
-    return Preferences::GetInt("PlayCount", 0);
+    return SavedValues::ReadInt("DataManager", "PlayCount");
 }
 
 // ---- revive and banking ---------------------------------------------------------------------------
@@ -139,7 +140,7 @@ void DataManager::Revive() {
     levelSecondaryCoins -= taken;
     int rest = cost - taken;
     if (rest > 0) {
-        totalSecondaryCoins -= rest;
+        totalSecondaryCoins = SavedValues::AddToTotal(totalSecondaryCoins, -rest);
         Preferences::SetInt("SecondaryCoins", totalSecondaryCoins);
     }
     ShowCoins(false);
@@ -157,9 +158,10 @@ void DataManager::BankRun() {
     int runScore = GetScore(true);
     if (runScore > GetHighScore()) Preferences::SetInt("HighScore", runScore);
     if (!runCounted) {
-        Preferences::SetInt("PlayCount", GetPlayCount() + 1);
+        Preferences::SetInt("PlayCount", SavedValues::AddToTotal(GetPlayCount(), 1));
         runCounted = true;
     }
+    Preferences::KeepLastGood();
 }
 
 void DataManager::ResetValues() {

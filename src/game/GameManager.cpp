@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Application.h"
+#include "platform/widgets/UiActions.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
@@ -26,6 +27,14 @@
 namespace Velmora::Game {
 
 VELMORA_REGISTER_COMPONENT(GameManager)
+// What the run's buttons call.
+VELMORA_UI_ACTION(GameManager, StartGame)
+VELMORA_UI_ACTION(GameManager, PauseGame)
+VELMORA_UI_ACTION(GameManager, TryRevive)
+VELMORA_UI_ACTION(GameManager, DeclineRevive)
+VELMORA_UI_ACTION(GameManager, RestartGame)
+VELMORA_UI_ACTION(GameManager, BackToMainMenu)
+VELMORA_UI_ACTION(GameManager, ToggleTutorial)
 
 using Platform::GameObject;
 using Platform::Log;
@@ -137,9 +146,12 @@ Player::ChaseController* GameManager::GetChaseController() const {
 // ---- the run --------------------------------------------------------------------------------------
 
 void GameManager::StartGame(bool /*fromRestart*/) {
+    EndPendingGameOver();
     Platform::Time::SetTimeScale(1);
     SetListenerVolume(1);
     hideadmob();
+    // A run started from the menu after one that was banked begins at nothing, not where that one stopped.
+    if (runToClear) ClearRun();
     gameActive = true;
     runUnbanked = true;
     runBanked = false;
@@ -184,16 +196,33 @@ Platform::Routine GameManager::WaitForFrameGameOver(GameOverType gameOverType) {
     if (allowRevives && dataManager && dataManager->CanPurchaseRevive()) {
         if (guiManager) guiManager->ShowGUI(GUIState::Revive);
     } else {
-        // No revive can follow, so the run is over: bank it before the end panel shows the totals.
-        BankRun();
-        if (guiManager) guiManager->ShowGUI(GUIState::EndGame);
+        ShowEndPanel();
     }
+}
+
+// No revive can follow, so the run is over: bank it before the end panel shows the totals.
+void GameManager::ShowEndPanel() {
+    BankRun();
+    if (guiManager) guiManager->ShowGUI(GUIState::EndGame);
+}
+
+void GameManager::DeclineRevive() {
+    if (gameActive || IsRoutineRunning(ReviveRoutine)) return;
+    EndPendingGameOver();
+    ShowEndPanel();
+}
+
+void GameManager::EndPendingGameOver() {
+    StopRoutine(WaitForFrameGameOverRoutine);
 }
 
 void GameManager::TryRevive() {
     // A second press while the revive is under way must not pay again.
     if (IsRoutineRunning(ReviveRoutine)) return;
-    if (dataManager && dataManager->CanPurchaseRevive()) StartRoutine(ReviveRoutine, Revive());
+    if (dataManager && dataManager->CanPurchaseRevive()) {
+        EndPendingGameOver();
+        StartRoutine(ReviveRoutine, Revive());
+    }
 }
 
 Platform::Routine GameManager::Revive() {
@@ -236,14 +265,26 @@ Platform::Routine GameManager::Revive() {
 }
 
 void GameManager::RestartGame(bool /*start*/) {
+    // A restart from the pause panel resumes first, so the pause listeners run again in the new run.
+    if (gamePaused) {
+        OnPauseGame.Raise(false);
+        gamePaused = false;
+    }
+    EndPendingGameOver();
     GameOver(GameOverType::Quit, false);
     BankRun();
-    if (dataManager) dataManager->ResetValues();
-    if (playerController) playerController->ResetValues(false);
+    ClearRun();
     StartGame(false);
 }
 
+void GameManager::ClearRun() {
+    if (dataManager) dataManager->ResetValues();
+    if (playerController) playerController->ResetValues(false);
+    runToClear = false;
+}
+
 void GameManager::BackToMainMenu(bool restart) {
+    EndPendingGameOver();
     if (gamePaused) {
         OnPauseGame.Raise(false);
         gamePaused = false;
@@ -260,6 +301,7 @@ void GameManager::BankRun() {
     dataManager->BankRun();
     runUnbanked = false;
     runBanked = true;
+    runToClear = true;
 }
 
 void GameManager::ToggleTutorial() {
@@ -273,6 +315,37 @@ void GameManager::ToggleTutorial() {
         generator->SpawnObjectRun(false);
     }
     generator->ReadyFromReset();
+}
+
+// ---- the store ------------------------------------------------------------------------------------
+
+bool GameManager::ValidCharacter(int character) const {
+    if (dataManager && character >= 0 && character < dataManager->GetCharacterCount()) return true;
+    Log::Error("GameManager: there is no character " + std::to_string(character) + " in the store");
+    return false;
+}
+
+void GameManager::SelectCharacter(int character) {
+    if (!ValidCharacter(character)) return;
+    if (dataManager->GetCharacterCost(character) == -1 && character != dataManager->GetSelectedCharacter())
+        dataManager->SetSelectedCharacter(character);
+}
+
+void GameManager::PurchaseCharacter(int character) {
+    if (!ValidCharacter(character)) return;
+    int price = dataManager->GetCharacterCost(character);
+    if (price == -1 || dataManager->GetTotalCoins(true) < price) return;
+    dataManager->PurchaseCharacter(character);
+    dataManager->SetSelectedCharacter(character);
+    dataManager->AdjustTotalCoins(-price, true);
+}
+
+void GameManager::UpgradePowerUp(PowerUpTypes powerUpType) {
+    if (!dataManager) return;
+    int price = dataManager->GetPowerUpCost(powerUpType);
+    if (price == -1 || dataManager->GetTotalCoins(true) < price) return;
+    dataManager->UpgradePowerUp(powerUpType);
+    dataManager->AdjustTotalCoins(-price, true);
 }
 
 // ---- coins and power-ups --------------------------------------------------------------------------

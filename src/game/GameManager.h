@@ -43,6 +43,17 @@ public:
     // the chaser, the end of the run); the game manager itself leaves the run unchanged.
     ObstacleCollisionHandler OnObstacleCollision;
 
+    // Starts or stops a component's hearing of the pause event of the run's game manager, if there
+    // is one; starting twice still calls the handler once a pause.
+    template <typename T> static void ListenToPause(T* listener, void (T::*handler)(bool), bool listen) {
+        GameManager* game = instance.Get();
+        if (!game) return;
+        if (!listen)
+            game->OnPauseGame.Remove(listener, handler);
+        else if (!game->OnPauseGame.Contains(listener, handler))
+            game->OnPauseGame.Add(listener, handler);
+    }
+
     bool enableAllPowerUps = false;
     bool showTutorial = false;
     bool runInBackground = false;
@@ -70,7 +81,14 @@ public:
     void TryRevive();
     void RestartGame(bool start);
     void BackToMainMenu(bool restart);
+    // The revive panel's "no": the run is over, banked, and its end panel shows.
+    void DeclineRevive();
     void ToggleTutorial();
+
+    // The store. Each spends "Coins" once, and only when there are enough.
+    void SelectCharacter(int character);
+    void PurchaseCharacter(int character);
+    void UpgradePowerUp(PowerUpTypes powerUpType);
 
     // The value a coin takes at the moment it is collected.
     int CoinCollected() const;
@@ -91,9 +109,15 @@ private:
     Platform::Routine WaitForFrameGameOver(GameOverType gameOverType);
     Platform::Routine Revive();
     void hideadmob();
+    // Ends a game-over routine still waiting to show its panel: a new run must not get it.
+    void EndPendingGameOver();
+    void ShowEndPanel();
+    bool ValidCharacter(int character) const;
     void PlayMusic(bool play);
     void SetListenerVolume(float volume);
     void BankRun();
+    // Zeroes the run's score and coins and resets the player, for a new run.
+    void ClearRun();
 
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
@@ -103,6 +127,8 @@ private:
     bool runUnbanked = false;
     // The run's totals were banked since it started: a coin still landing is banked on its own.
     bool runBanked = false;
+    // A banked run's score, coins and player state are still there for its end panel.
+    bool runToClear = false;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;
     Platform::Ref<AudioManager> audioManager;

@@ -15,13 +15,13 @@ void PowerUpManager::OnCreate() {
 void PowerUpManager::OnStart() {
     gameManager = GameManager::instance;
     dataManager = DataManager::instance;
-    if (gameManager) gameManager->OnPauseGame.Add(this, &PowerUpManager::GamePaused);
+    GameManager::ListenToPause(this, &PowerUpManager::GamePaused, true);
     activePowerUp = PowerUpTypes::None;
     activePowerUpData = CoroutineData();
 }
 
 void PowerUpManager::OnDestroy() {
-    if (gameManager) gameManager->OnPauseGame.Remove(this, &PowerUpManager::GamePaused);
+    GameManager::ListenToPause(this, &PowerUpManager::GamePaused, false);
 }
 
 void PowerUpManager::ActivatePowerUp(PowerUpTypes powerUpType) {

@@ -36,17 +36,7 @@ void ProjectileManager::OnStart() {
 }
 
 void ProjectileManager::OnDestroy() {
-    Subscribe(false);
-}
-
-void ProjectileManager::Subscribe(bool on) {
-    GameManager* game = GameManager::instance;
-    if (on == subscribed_ || !game) return;
-    if (on)
-        game->OnPauseGame.Add(this, &ProjectileManager::GamePaused);
-    else
-        game->OnPauseGame.Remove(this, &ProjectileManager::GamePaused);
-    subscribed_ = on;
+    GameManager::ListenToPause(this, &ProjectileManager::GamePaused, false);
 }
 
 bool ProjectileManager::CanFire() const {
@@ -56,7 +46,7 @@ bool ProjectileManager::CanFire() const {
 void ProjectileManager::Fire() {
     if (!CanFire() || !projectilePrefab) return;
     fireTime = Time::time();
-    Subscribe(true);
+    GameManager::ListenToPause(this, &ProjectileManager::GamePaused, true);
     fireData.duration = fireDelay;
     paused_ = false;
     StartRoutine(DoFireRoutine, DoFire());
@@ -65,7 +55,7 @@ void ProjectileManager::Fire() {
 Platform::Routine ProjectileManager::DoFire() {
     fireData.startTime = Time::time();
     co_await Platform::WaitSeconds(fireData.duration);
-    Subscribe(false);
+    GameManager::ListenToPause(this, &ProjectileManager::GamePaused, false);
     ProjectileObject* projectile = ProjectileFromPool();
     if (!projectile || !playerTransform) co_return;
     const Platform::Transform& player = *playerTransform;

@@ -40,14 +40,12 @@ public:
 private:
     Platform::Routine DoFire();
     ProjectileObject* ProjectileFromPool();
-    void Subscribe(bool on);
 
     float fireTime = 0;
     Platform::Ref<Platform::Transform> playerTransform;
     std::vector<Platform::Ref<ProjectileObject>> pool;
     std::size_t poolIndex = 0;
     Game::CoroutineData fireData;
-    bool subscribed_ = false;
     bool paused_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "player/ProjectileObject.h"
 
 #include "game/GameManager.h"
+#include "objects/ObstacleObject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
@@ -35,10 +36,7 @@ void ProjectileObject::Fire(Vector3 position, Platform::Quaternion rotation, Vec
     transform().SetPositionAndRotation(position, rotation);
     gameObject().SetActive(true);
     SetEnabled(true);
-    if (GameManager* game = GameManager::instance; game && !subscribed_) {
-        game->OnPauseGame.Add(this, &ProjectileObject::GamePaused);
-        subscribed_ = true;
-    }
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, true);
 }
 
 void ProjectileObject::OnUpdate() {
@@ -52,6 +50,9 @@ void ProjectileObject::OnUpdate() {
 void ProjectileObject::OnTriggerEnter(Platform::Collider& other) {
     int layer = other.gameObject().layer();
     if (layer == playerLayer || layer == coinMagnetLayer) return;
+    // The obstacle's volume may sit on a child of the obstacle.
+    auto* obstacle = other.GetComponentInParent<InfiniteObjects::ObstacleObject>();
+    if (obstacle && obstacle->isDestructible) obstacle->ObstacleAttacked();
     Deactivate();
 }
 
@@ -66,14 +67,11 @@ void ProjectileObject::GamePaused(bool paused) {
 void ProjectileObject::Deactivate() {
     transform().SetParent(startParent.Get());
     gameObject().SetActive(false);
-    if (GameManager* game = GameManager::instance; game && subscribed_)
-        game->OnPauseGame.Remove(this, &ProjectileObject::GamePaused);
-    subscribed_ = false;
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, false);
 }
 
 void ProjectileObject::OnDestroy() {
-    if (GameManager* game = GameManager::instance; game && subscribed_)
-        game->OnPauseGame.Remove(this, &ProjectileObject::GamePaused);
+    GameManager::ListenToPause(this, &ProjectileObject::GamePaused, false);
 }
 
 } // namespace Velmora::Player

@@ -37,7 +37,6 @@ private:
     Platform::Vector3 forwardDirection;
     int playerLayer = -1;
     int coinMagnetLayer = -1;
-    bool subscribed_ = false;
 };
 
 } // namespace Velmora::Player

@@ -27,7 +27,7 @@ Autopilot* Autopilot::TakeOver() {
 
 void Autopilot::OnEnable() {
     targetLane_ = -1;
-    trafficSpeed_ = 0;
+    laneTraffic_.assign(lanes.size(), 0.0f);
     lastAhead_.clear();
 }
 
@@ -38,7 +38,7 @@ void Autopilot::EstimateTraffic(float speed, float dt) {
             // Only the same car seen twice counts: a jump means another car came into view or left it.
             if (ahead_[i] >= lookAhead || lastAhead_[i] >= lookAhead || std::fabs(closing) > speed + 5)
                 continue;
-            trafficSpeed_ += (std::max(speed - closing, 0.0f) - trafficSpeed_) * 0.05f;
+            laneTraffic_[i] += (std::max(speed - closing, 0.0f) - laneTraffic_[i]) * 0.1f;
         }
     }
     lastAhead_ = ahead_;
@@ -63,6 +63,12 @@ float Autopilot::Clearance(int lane, float behind) const {
 
 Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahead,
                                       const std::vector<float>& beside, float blocked, float enterGap) {
+    return Decide(current, ahead, beside, blocked, std::vector<float>(ahead.size(), enterGap));
+}
+
+Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahead,
+                                      const std::vector<float>& beside, float blocked,
+                                      const std::vector<float>& enterGaps) {
     auto at = [](const std::vector<float>& v, int i) { return v[std::size_t(i)]; };
     if (at(ahead, current) >= blocked) return {current, false};
     // The best lane on each side, each worth a change only if it gains more than the changes cost.
@@ -83,7 +89,7 @@ Autopilot::Decision Autopilot::Decide(int current, const std::vector<float>& ahe
         better = true;
         int next = current + side;
         // Only a side whose first lane can be entered now is taken; the better of two such sides wins.
-        if (at(beside, next) >= 0 && at(ahead, next) >= enterGap && bestScore > chosenScore) {
+        if (at(beside, next) >= 0 && at(ahead, next) >= at(enterGaps, next) && bestScore > chosenScore) {
             chosen = next;
             chosenScore = bestScore;
         }
@@ -109,15 +115,19 @@ void Autopilot::OnFixedUpdate() {
     }
     int here = NearestLane(p.x);
     if (targetLane_ < 0) targetLane_ = here;
+    laneTraffic_.resize(std::size_t(n), 0.0f);
     EstimateTraffic(speed, Time::fixedDeltaTime());
-    float closing = std::max(speed - trafficSpeed_, 4.0f);
-    float blocked = std::max(minGap, headway * closing);
-    float enterGap = std::max(MinEnterGap, CrossingTime * closing);
-    // Mid-change, keep going unless the lane we head for closes up.
+    // Each lane's room is judged by how fast its gap closes: a slow lane needs more of it.
+    auto closing = [&](int lane) { return std::max(speed - laneTraffic_[std::size_t(lane)], 4.0f); };
+    enterGaps_.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) enterGaps_[std::size_t(i)] = std::max(MinEnterGap, CrossingTime * closing(i));
+    // Mid-change, keep going unless the lane we head for closes up; a new choice starts from the lane the car
+    // is in, so it never crosses a lane it could not enter.
     int from = std::fabs(lanes[std::size_t(targetLane_)] - p.x) < 1.0f ? targetLane_ : here;
+    float blocked = std::max(minGap, headway * closing(targetLane_));
     bool wait = false;
     if (from == targetLane_ || ahead_[std::size_t(targetLane_)] < blocked * 0.6f) {
-        Decision d = Decide(targetLane_, ahead_, beside_, blocked, enterGap);
+        Decision d = Decide(from, ahead_, beside_, std::max(minGap, headway * closing(from)), enterGaps_);
         targetLane_ = d.lane;
         wait = d.wait;
     }
@@ -129,15 +139,17 @@ void Autopilot::OnFixedUpdate() {
     car->steerInput = steer;
 
     // Mid-change the car still fills the lane it leaves, so the nearer of the two gaps counts.
-    float gap = std::min(ahead_[std::size_t(targetLane_)], ahead_[std::size_t(here)]);
+    int nearer = ahead_[std::size_t(here)] < ahead_[std::size_t(targetLane_)] ? here : targetLane_;
+    float gap = ahead_[std::size_t(nearer)];
+    float trafficSpeed = laneTraffic_[std::size_t(nearer)];
     float kmh = speed * 3.6f;
     float throttle = kmh < cruiseSpeed ? 1.0f : 0.0f;
     float brake = 0;
     // Brake for the deceleration that matches the traffic's speed a few metres behind it.
-    if (gap < lookAhead && speed > trafficSpeed_) {
-        float approach = speed - trafficSpeed_;
+    if (gap < lookAhead && speed > trafficSpeed) {
+        float approach = speed - trafficSpeed;
         float needed = approach * approach / (2 * std::max(gap - StopShort, 1.0f));
-        if (needed > 0.5f) brake = Mathf::Clamp01(needed / BrakingDeceleration);
+        if (needed > BrakeFrom) brake = Mathf::Clamp01(needed / BrakingDeceleration);
     }
     // Waiting for a lane: ease off so the car beside pulls ahead.
     if (wait) brake = std::max(brake, 0.25f);

@@ -16,7 +16,7 @@ public:
     std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
     float cruiseSpeed = 150;     // km/h
     float lookAhead = 140;       // how far the rays reach
-    float headway = 2.5f;        // seconds of closing speed that count as blocked
+    float headway = 4.0f;        // seconds of closing speed that count as blocked
     float minGap = 22;           // never closer than this, whatever the speed
     float sideCheckBehind = 9;   // a neighbouring lane must be clear from this far behind the car
     float laneChangeRate = 1.1f; // sideways speed per metre off the lane's centre, per second
@@ -53,22 +53,28 @@ public:
     };
     static Decision Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
                            float blocked, float enterGap);
+    // The same with the room needed to enter each lane.
+    static Decision Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
+                           float blocked, const std::vector<float>& enterGaps);
     static constexpr float LaneChangeCost = 10; // clearance a lane change must gain, per lane
     // Room needed ahead in a lane to move into it: what the closing speed eats while the car crosses.
     static constexpr float CrossingTime = 1.8f;
     static constexpr float MinEnterGap = 12;
     static constexpr float StopShort = 8;           // metres kept behind a car when matching its speed
     static constexpr float BrakingDeceleration = 7; // m/s^2 at full brake
+    // The deceleration needed before it brakes at all: below it, a lane change is the better answer.
+    static constexpr float BrakeFrom = 2.0f;
 
 private:
     int NearestLane(float x) const;
     void EstimateTraffic(float speed, float dt);
     int targetLane_ = -1;
-    // The traffic's speed as the rays see it (how fast the gaps ahead close), smoothed.
-    float trafficSpeed_ = 0;
+    // Each lane's traffic speed as the rays see it (how fast the gap ahead closes), smoothed.
+    std::vector<float> laneTraffic_;
     std::vector<float> lastAhead_;
     std::vector<float> ahead_;
     std::vector<float> beside_;
+    std::vector<float> enterGaps_;
 };
 
 } // namespace Velmora::Game

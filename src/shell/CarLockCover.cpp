@@ -1,5 +1,6 @@
 #include "shell/CarLockCover.h"
 
+#include "game/SavedValues.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Preferences.h"
 
@@ -8,7 +9,7 @@ namespace Velmora::Game {
 using namespace Platform;
 
 void CarLockCover::OnStart() {
-    flag = Preferences::GetInt(FlagKey());
+    flag = SavedValues::ReadInt(gameObject().name, FlagKey());
     if (flag == 2 && takaro11) Destroy(takaro11.Get());
 }
 

@@ -1,5 +1,6 @@
 #include "shell/Manager_Game.h"
 
+#include "game/SavedValues.h"
 #include "platform/core/Engine.h"
 #include "platform/data/Preferences.h"
 #include "platform/widgets/Button.h"
@@ -29,13 +30,13 @@ void Manager_Game::OnCreate() {
 
 void Manager_Game::OnStart() {
     SaveManager::CreateAndLoadData();
-    for (const Unlock& u : UnlockTable()) this->*u.flag = Preferences::GetInt(u.key);
-    coins = Preferences::GetInt("coin");
+    for (const Unlock& u : UnlockTable()) this->*u.flag = SavedValues::ReadInt("Manager_Game", u.key);
+    coins = SavedValues::ReadInt("Manager_Game", "coin");
     coinsAtStart_ = coins;
     // The flag fields keep what was read, so the results of this race announce the car once more.
     for (const Unlock& u : UnlockTable())
         if (coins >= u.threshold && this->*u.flag == 0) Preferences::SetInt(u.key, 2);
-    szoroz = Preferences::GetInt("multi");
+    szoroz = SavedValues::ReadInt("Manager_Game", "multi");
     if (szoroz == 1) {
         inBonus_ = true;
         for (int i = 0; i < BonusPasses; ++i) AddOnePoint();
@@ -57,13 +58,13 @@ void Manager_Game::AddOnePoint() {
 void Manager_Game::Die() {
     if (crashed()) return;
     crashTime_ = Engine::Current()->time;
-    Preferences::SetInt("coin", coinsAtStart_ + score);
+    Preferences::SetInt("coin", SavedValues::AddToTotal(coinsAtStart_, score));
     StartRoutine("var", var());
 }
 
 Routine Manager_Game::var() {
     co_await WaitSeconds(1);
-    coins = Preferences::GetInt("coin");
+    coins = SavedValues::ReadInt("Manager_Game", "coin");
     for (const Unlock& u : UnlockTable()) {
         if (coins >= u.threshold && this->*u.flag == 0) {
             if (GameObject* a = this->*u.announcement) a->SetActive(true);
@@ -77,6 +78,7 @@ Routine Manager_Game::var() {
     if (pause)
         if (auto* b = pause->GetComponent<Button>()) b->SetEnabled(false);
     if (SaveManager::GetBestScore() < score) SaveManager::SetBestScore(score);
+    Preferences::KeepLastGood();
 }
 
 } // namespace Velmora::Game

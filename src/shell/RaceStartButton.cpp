@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/replay/PlaySession.h"
 #include "platform/widgets/Button.h"
 
 namespace Velmora::Game {
@@ -25,6 +26,7 @@ void RaceStartButton::OnDisable() {
 
 // The load happens at the end of the frame, so the flag is cleared before the race reads it.
 void RaceStartButton::StartRace() {
+    if (daily) PlaySession::RequestSeed(PlaySession::DailySeed(PlaySession::date()), true);
     SceneManager::LoadScene(scene);
     Preferences::SetInt("multi", 0);
 }

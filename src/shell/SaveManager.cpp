@@ -1,5 +1,6 @@
 #include "shell/SaveManager.h"
 
+#include "game/SavedValues.h"
 #include "platform/data/Preferences.h"
 
 namespace Velmora::Game {
@@ -14,7 +15,7 @@ void SaveManager::CreateAndLoadData() {
 }
 
 void SaveManager::LoadData() {
-    bestScore = Preferences::GetInt(BestScoreKey);
+    bestScore = SavedValues::ReadInt("SaveManager", BestScoreKey);
 }
 
 // A fresh store gets the key; the process-wide value is left as it is.

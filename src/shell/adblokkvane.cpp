@@ -1,5 +1,6 @@
 #include "shell/adblokkvane.h"
 
+#include "game/SavedValues.h"
 #include "platform/data/Preferences.h"
 #include "shell/adblock.h"
 
@@ -10,7 +11,7 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(adblokkvane)
 
 void adblokkvane::OnStart() {
-    vanad = Preferences::GetInt(adblock::Key);
+    vanad = SavedValues::ReadInt("adblokkvane", adblock::Key);
     if (vanad == 1 && gomb) gomb->SetActive(false);
 }
 

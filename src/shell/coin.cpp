@@ -1,5 +1,6 @@
 #include "shell/coin.h"
 
+#include "game/SavedValues.h"
 #include "platform/data/Preferences.h"
 #include "shell/SaveManager.h"
 
@@ -12,8 +13,8 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(coin)
 
 void coin::OnStart() {
-    int t = Preferences::GetInt("coin");
-    if (Cointext) Cointext->text = std::to_string(Preferences::GetInt(SaveManager::BestScoreKey));
+    int t = SavedValues::ReadInt("coin", "coin");
+    if (Cointext) Cointext->text = std::to_string(SavedValues::ReadInt("coin", SaveManager::BestScoreKey));
     if (Cointext2) Cointext2->text = std::to_string(t);
     auto hide = [](const Ref<GameObject>& o) {
         if (o) o->SetActive(false);

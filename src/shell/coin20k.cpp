@@ -1,5 +1,6 @@
 #include "shell/coin20k.h"
 
+#include "game/SavedValues.h"
 #include "platform/data/Preferences.h"
 
 namespace Velmora::Game {
@@ -9,7 +10,7 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(coin20k)
 
 void coin20k::OnStart() {
-    Preferences::SetInt("coin", Preferences::GetInt("coin") + cc);
+    Preferences::SetInt("coin", SavedValues::AddToTotal(SavedValues::ReadInt("coin20k", "coin"), cc));
 }
 
 } // namespace Velmora::Game

@@ -1,5 +1,6 @@
 #include "shell/musicop.h"
 
+#include "game/SavedValues.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/data/Preferences.h"
@@ -16,7 +17,7 @@ VELMORA_UI_ACTION(musicop, Musicsave)
 VELMORA_UI_ACTION(musicop, exit)
 
 float musicop::StoredVolume() {
-    return Preferences::GetFloat(Key, DefaultVolume);
+    return SavedValues::ReadFloat("musicop", Key, DefaultVolume);
 }
 
 void musicop::OnCreate() {

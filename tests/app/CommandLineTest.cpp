@@ -67,6 +67,12 @@ TEST(CommandLine, RefusesBadNumbersValuesAndModesWithExitTwoAndANamedOption) {
         {"--headless --scene A --pref coin=2147483648", "--pref needs KEY="},
         {"--headless --scene A --pref Musicsave=1e39.0", "--pref needs KEY="},
         {"--headless --scene A --pref Musicsave=nan", "--pref needs KEY="},
+        {"--headless --scene A --pref Musicsave=-5.0", "\"Musicsave\" holds 0 to 1"},
+        {"--headless --scene A --pref Musicsave=1", "\"Musicsave\" holds a float"},
+        {"--headless --scene A --pref coin=-1", "\"coin\" holds 0 to 2147483647"},
+        {"--headless --scene A --pref coin=5.0", "\"coin\" holds an integer"},
+        {"--headless --scene A --pref PowerUp2=-3", "\"PowerUp2\" holds 0 to"},
+        {"--headless --scene A --pref blokk1=3", "\"blokk1\" holds 0 to 2"},
         {"--headless --scene A --frames", "--frames needs a value"},
         {"--headless --scene ''", "--scene needs a scene name"},
         {"--headless --scene A --profile ''", "--profile needs a folder"},
@@ -97,7 +103,7 @@ TEST(CommandLine, RefusesBadNumbersValuesAndModesWithExitTwoAndANamedOption) {
 
 TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     CommandLine h = Parse("--headless --scene Dravik2 --seed 0 --seconds 2.5 --autopilot --profile /p "
-                          "--pref coin=-3 --pref Musicsave=.25 --pref x=7. --report -");
+                          "--pref unread=-3 --pref Musicsave=.25 --pref x=7. --report -");
     ASSERT_FALSE(h.Stops()) << h.message;
     const CommandLineOptions& o = h.options;
     EXPECT_EQ(o.mode, Mode::Headless);
@@ -109,7 +115,7 @@ TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     EXPECT_EQ(o.run.profile, "/p");
     EXPECT_EQ(o.run.report, "-");
     ASSERT_EQ(o.run.prefs.size(), 3u);
-    EXPECT_EQ(o.run.prefs[0].key, "coin");
+    EXPECT_EQ(o.run.prefs[0].key, "unread") << "keys the game does not read take any value";
     EXPECT_FALSE(o.run.prefs[0].isFloat);
     EXPECT_EQ(o.run.prefs[0].i, -3);
     EXPECT_TRUE(o.run.prefs[1].isFloat);

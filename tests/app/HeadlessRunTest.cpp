@@ -107,4 +107,29 @@ TEST(HeadlessRun, AProfileKeepsWhatTheRunWrote) {
     fs::remove_all(dir);
 }
 
+TEST(HeadlessRun, AReportThatCannotBeWrittenCompletelyFailsTheRun) {
+    EXPECT_EQ(Headless("--scene Example --frames 1 --report /dev/full", false).code, 1);
+    std::string cmd = std::string("'") + VelmoraBinary() +
+                      "' --headless --scene Example --frames 1 --report - >/dev/full 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << "nor can standard output";
+}
+
+TEST(HeadlessRun, WarningsBeforeTheFirstFrameAreCounted) {
+    fs::path dir = fs::temp_directory_path() / ("velmora_damaged_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    RunResult clean = Headless("--scene Example --frames 2 --profile '" + dir.string() + "'");
+    ASSERT_EQ(clean.code, 0);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "preferences.db") << std::string(3000, 'x');
+    RunResult damaged = Headless("--scene Example --frames 2 --profile '" + dir.string() + "'");
+    ASSERT_EQ(damaged.code, 0) << "a damaged store is replaced and the run goes on";
+    EXPECT_EQ(nlohmann::json::parse(damaged.report)["warnings"].get<int>(),
+              nlohmann::json::parse(clean.report)["warnings"].get<int>() + 1)
+        << "the store's warning came before the first frame";
+    fs::remove_all(dir);
+}
+
 } // namespace

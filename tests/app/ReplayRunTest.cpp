@@ -186,4 +186,76 @@ TEST_F(ReplayRunTest, TheReportShowsWhatThePlayerSeesAndHears) {
     EXPECT_TRUE(multi) << j["prefWrites"].dump();
 }
 
+TEST_F(ReplayRunTest, TheDailyRaceIsOneSeedForTheDayAndGoesIntoTheTopTen) {
+    Write("gas.txt", "0 key down UpArrow\n");
+    std::string run = "--headless --daily --input '" + Path("gas.txt") + "' --seconds 30 --report '";
+    ASSERT_EQ(Run(run + Path("a.json") + "'"), 0);
+    ASSERT_EQ(Run(run + Path("b.json") + "'"), 0);
+    auto a = nlohmann::json::parse(Read(Path("a.json")));
+    auto b = nlohmann::json::parse(Read(Path("b.json")));
+    EXPECT_EQ(a["seed"], b["seed"]);
+    EXPECT_EQ(a["race"], b["race"]) << "the same race";
+    EXPECT_EQ(a["scenes"][0], "Dravik2") << "the first car unless told";
+    ASSERT_TRUE(a["race"]["crashed"].get<bool>()) << "foot down until the traffic ends it";
+
+    const auto& prefs = a["preferences"];
+    std::string entry = prefs["top10/race/Dravik2"].get<std::string>();
+    std::string score = std::to_string(a["race"]["score"].get<int>());
+    EXPECT_EQ(entry.rfind(score + " ", 0), 0u) << entry;
+    EXPECT_NE(entry.find(" " + std::to_string(a["seed"].get<long long>()) + " 1 Dravik2 "), std::string::npos)
+        << "its seed, daily, the car: " << entry;
+    EXPECT_EQ(prefs["top10/race"], prefs["top10/race/Dravik2"]);
+    EXPECT_EQ(prefs["daily/best"], a["race"]["score"]);
+    EXPECT_EQ(prefs["daily/date"].get<std::string>().size(), 10u);
+
+    std::string errors;
+    EXPECT_EQ(Run("--headless --daily --seed 3 --scene Dravik2", &errors), 2);
+    EXPECT_NE(errors.find("give --seed or --daily, not both"), std::string::npos) << errors;
+}
+
+TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
+    std::string profile = Path("profile");
+    std::string folder = profile + "/replays";
+    fs::create_directories(folder);
+    // Older recordings: the newest twenty are kept, and one a top 10 still names.
+    for (int i = 0; i < 22; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "20200101-0000%02d-Dravik2-%d.txt", i, i);
+        Write("profile/replays/" + std::string(name), "seed 1\n");
+    }
+    Write("menu-daily.txt", "pref top10/race \"5 2020-01-01 1 0 Dravik2 20200101-000000-Dravik2-0.txt\"\n"
+                            "3 click Daily\n"
+                            "4 key down UpArrow\n");
+    ASSERT_EQ(Run("--headless --scene Dravikmenu --seed 9 --input '" + Path("menu-daily.txt") +
+                  "' --seconds 34 --profile '" + profile + "' --report '" + Path("game.json") + "'"),
+              0);
+    auto game = nlohmann::json::parse(Read(Path("game.json")));
+    ASSERT_EQ(game["scenes"], nlohmann::json::array({"Dravikmenu", "Dravik2", "Dravikmenu"}))
+        << "the race ended in the time given";
+
+    std::vector<std::string> race, old;
+    for (const auto& f : fs::directory_iterator(folder)) {
+        std::string name = f.path().filename().string();
+        (name.rfind("2020", 0) == 0 ? old : race).push_back(name);
+    }
+    ASSERT_EQ(race.size(), 1u) << "the race only: the menus are not kept";
+    EXPECT_NE(race[0].find("-Dravik2-"), std::string::npos) << race[0];
+    EXPECT_EQ(old.size(), 20u) << "with the new one, the newest twenty and the one the top 10 names";
+    EXPECT_TRUE(fs::exists(folder + "/20200101-000000-Dravik2-0.txt"));
+    EXPECT_FALSE(fs::exists(folder + "/20200101-000001-Dravik2-1.txt"));
+
+    // The race's recording plays that race again without the menu before it.
+    std::string rec = folder + "/" + race[0];
+    EXPECT_NE(Read(rec).find("\ndaily\n"), std::string::npos);
+    EXPECT_NE(Read(rec).find("\nclock "), std::string::npos) << "it started in the middle of the game";
+    ASSERT_EQ(Run("--headless --replay '" + rec + "' --report '" + Path("replay.json") + "'"), 0);
+    auto replay = nlohmann::json::parse(Read(Path("replay.json")));
+    EXPECT_EQ(replay["scenes"], nlohmann::json::array({"Dravik2", "Dravikmenu"}));
+    EXPECT_EQ(replay["sceneTimes"][0], game["sceneTimes"][1]);
+    EXPECT_EQ(replay["race"], game["race"]);
+    EXPECT_EQ(replay["preferences"]["top10/race/Dravik2"], game["preferences"]["top10/race/Dravik2"])
+        << "the same entry, naming the same recording";
+    EXPECT_NE(game["preferences"]["top10/race/Dravik2"].get<std::string>().find(race[0]), std::string::npos);
+}
+
 } // namespace

@@ -48,7 +48,8 @@ TEST(ScreenshotRunTest, WithoutADisplayAScreenshotRunWritesAPictureOfTheFrame) {
 }
 
 TEST(ScreenshotRunTest, AnUnwritableScreenshotFileFailsTheRun) {
-    EXPECT_NE(RunVelmora("--frames 1 --screenshot /nonexistent-dir/x.png"), 0);
+    EXPECT_EQ(RunVelmora("--frames 1 --screenshot /nonexistent-dir/x.png"), 1);
+    EXPECT_EQ(RunVelmora("--frames 1 --screenshot /dev/full"), 1) << "a file that cannot take it all";
 }
 
 TEST(ScreenshotRunTest, BadWindowSizesAreRefused) {

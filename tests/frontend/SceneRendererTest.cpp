@@ -3,10 +3,14 @@
 #include "frontend/MeshLibrary.h"
 #include "frontend/ShowcaseScene.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/media/ParticleSystem.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/Image.h"
+#include "platform/widgets/UiRect.h"
 
 #include <set>
 
@@ -134,6 +138,80 @@ TEST_F(SceneRendererTest, ALayerWithAViewDistanceIsNotDrawnBeyondIt) {
     EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {255, 0, 0}, 2));
     car->transform().SetPosition({0, 0, 60});
     EXPECT_TRUE(Near(PixelAt(Frame(), 160, 90), {0, 0, 255}, 2));
+}
+
+// A second camera over the canvas: it draws only its layers, inside its own rectangle (given as
+// fractions of the window or by a widget), over the UI, while the main view leaves those layers out.
+TEST_F(SceneRendererTest, AnOverlayCameraDrawsItsLayersInsideItsRectangleOverTheUi) {
+    const int preview = Layers::NameToLayer("UI");
+    camera->hiddenLayers = {"UI"};
+    // In the main view: a red box on the default layer, and beside it one on the preview layer.
+    Put(PrimitiveShape::Box, {-2, -1, 6}, {1.5f, 1.5f, 1.5f}, {1, 0, 0, 1});
+    Put(PrimitiveShape::Box, {2, -1, 6}, {1.5f, 1.5f, 1.5f}, {1, 0, 1, 1})->gameObject().SetLayer(preview);
+    // Far below: a blue wall on the preview layer that fills the overlay's view, and a default-layer
+    // box in front of it that the overlay must not draw.
+    Put(PrimitiveShape::Box, {0, -500, 10}, {40, 40, 1}, {0, 0, 1, 1})->gameObject().SetLayer(preview);
+    Put(PrimitiveShape::Box, {0, -500, 5}, {1, 1, 1}, {1, 1, 0, 1});
+    GameObject* eye = GameObject::Create("Preview");
+    eye->transform().SetPosition({0, -500, 0});
+    auto* overlay = eye->AddComponent<Camera>();
+    overlay->overlay = true;
+    overlay->cullingLayers = {"UI"};
+    // The UI under it: a green panel over the whole top right quarter.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto widget = [&](const char* name, Vector2 anchorMin, Vector2 anchorMax) {
+        GameObject* w = GameObject::Create(name);
+        w->transform().SetParent(&canvas->transform());
+        auto* r = w->AddComponent<UiRect>();
+        r->anchorMin = anchorMin;
+        r->anchorMax = anchorMax;
+        r->sizeDelta = {0, 0};
+        return w;
+    };
+    widget("Panel", {0.5f, 0}, {1, 0.5f})->AddComponent<Image>()->color = {0, 1, 0, 1};
+    GameObject* frame = widget("Frame", {0.5f, 0.5f}, {0.75f, 1});
+    ASSERT_EQ(Camera::main(), camera) << "an overlay is never the main camera";
+
+    const Rgb blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0};
+    struct Case {
+        const char* how;
+        bool byWidget;
+        int x0, y0, x1, y1; // the rectangle drawn into, in pixels of the 320 x 180 frame
+    };
+    for (Case c : {Case{"fractions", false, 160, 0, 320, 90}, Case{"widget", true, 160, 90, 240, 180}}) {
+        SCOPED_TRACE(c.how);
+        if (c.byWidget) {
+            overlay->viewportWidget = frame;
+        } else {
+            overlay->viewportPosition = {0.5f, 0};
+            overlay->viewportSize = {0.5f, 0.5f};
+        }
+        PixelImage image = Frame();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 180; y += 3)
+            for (int x = 0; x < 320; x += 3) {
+                bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                bool isBlue = Near(PixelAt(image, x, y), blue, 8);
+                (in ? inside : outside) += in ? !isBlue : isBlue;
+            }
+        EXPECT_EQ(inside, 0)
+            << "the overlay's rectangle is all its wall: over the panel, without the yellow box";
+        EXPECT_EQ(outside, 0) << "nothing of it outside";
+        // The panel under it, where the overlay does not reach.
+        if (c.byWidget) {
+            EXPECT_TRUE(Near(PixelAt(image, 300, 45), green, 8));
+        }
+        // The main view: the red box, not the preview-layer one beside it.
+        EXPECT_TRUE(Near(PixelAt(image, 80, 125), red, 8));
+        if (!c.byWidget) {
+            EXPECT_TRUE(Near(PixelAt(image, 240, 125), ToRgb(kSky.r, kSky.g, kSky.b), 8));
+        }
+    }
+    // A hidden widget: no overlay at all.
+    frame->SetActive(false);
+    PixelImage image = Frame();
+    EXPECT_FALSE(Near(PixelAt(image, 200, 135), blue, 8));
 }
 
 TEST_F(SceneRendererTest, NearerShapesHideFartherOnesWhateverTheOrder) {

@@ -5,6 +5,7 @@
 
 #include "app/PageReport.h"
 #include "frontend/Gl.h"
+#include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,7 @@
 #include "platform/media/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "race/kocsidestroy1.h"
+#include "ui/GUIManager.h"
 
 #include "platform/core/Scene.h"
 #include "platform/widgets/Button.h"
@@ -142,6 +144,112 @@ std::vector<nlohmann::json> Labelled(const nlohmann::json& report, const std::st
     for (const nlohmann::json& b : report["buttons"])
         if (b["text"] == text) found.push_back(b);
     return found;
+}
+
+// The run's HUD: each count is drawn in the box its layout gives it, and changes there only.
+TEST_F(ShippedScenesTest, TheRunsHudDrawsItsCountsWhereTheirLayoutSays) {
+    Load("RunScene");
+    auto* game = Velmora::Game::GameManager::instance.Get();
+    ASSERT_NE(game, nullptr);
+    engine.ActiveScene().FindPath("Game/Canvas/MainMenu/Play")->GetComponent<Button>()->Press();
+    Frame(0);
+    PixelImage before = Frame(0);
+    for (int i = 0; i < 37; ++i) game->CoinCollected(1, true);
+    game->CoinCollected(4, false);
+    Velmora::Game::DataManager::instance->AddToScore(1280);
+    PixelImage after = Frame(0);
+    struct Count {
+        const char* path;
+        const char* text;
+    };
+    for (Count c :
+         {Count{"Game/Canvas/HUD/Counts/Score", "1280"}, Count{"Game/Canvas/HUD/Counts/Coins", "37"},
+          Count{"Game/Canvas/HUD/Counts/Defibs", "4"}}) {
+        SCOPED_TRACE(c.path);
+        GameObject* label = engine.ActiveScene().FindPath(c.path);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<Text>()->text, c.text);
+        Rect laid;
+        ASSERT_TRUE(LaidOutRect(label, {320, 180}, laid));
+        const DrawnText* drawn = nullptr;
+        for (const DrawnText& t : frontend->presenter().drawnText())
+            if (t.object == label) drawn = &t;
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->box, laid);
+        // Text that fits its box stays inside it.
+        if (drawn->ink.width <= laid.width) {
+            EXPECT_GE(drawn->ink.x, laid.x - 1);
+            EXPECT_LE(drawn->ink.xMax(), laid.xMax() + 1);
+        }
+        int changed = 0;
+        for (int y = int(laid.y); y < int(laid.yMax()); ++y)
+            for (int x = int(laid.x); x < int(laid.xMax()); ++x)
+                changed += !Near(PixelAt(before, x, y), PixelAt(after, x, y), 8);
+        EXPECT_GT(changed, 0) << "the new number shows in its box";
+    }
+    // Nothing else on the screen changed.
+    GameObject* counts = engine.ActiveScene().FindPath("Game/Canvas/HUD/Counts");
+    Rect box;
+    ASSERT_TRUE(LaidOutRect(counts, {320, 180}, box));
+    int elsewhere = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (!box.Contains({float(x), float(y)}))
+                elsewhere += !Near(PixelAt(before, x, y), PixelAt(after, x, y), 8);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+// Every panel of the run draws inside its own rectangle, with its texts; the store's preview shows
+// in its frame.
+TEST_F(ShippedScenesTest, TheRunsPanelsAreDrawnInsideTheirRectangles) {
+    Load("RunScene");
+    const char* panels[] = {"MainMenu", "Pause", "Revive", "EndGame", "Stats", "Missions", "Store"};
+    auto at = [&](const std::string& name) { return engine.ActiveScene().FindPath("Game/Canvas/" + name); };
+    for (const char* p : panels) at(p)->SetActive(false);
+    PixelImage empty = Frame(0);
+    for (const char* p : panels) {
+        SCOPED_TRACE(p);
+        GameObject* panel = at(p);
+        panel->SetActive(true);
+        PixelImage shown = Frame(0);
+        Rect box;
+        ASSERT_TRUE(LaidOutRect(panel, {320, 180}, box));
+        // Edge pixels the box only partly covers count as inside.
+        Rect edge{box.x - 1, box.y - 1, box.width + 2, box.height + 2};
+        int inside = 0, area = 0, outside = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) {
+                bool differs = !Near(PixelAt(empty, x, y), PixelAt(shown, x, y), 8);
+                if (box.Contains({float(x), float(y)})) {
+                    ++area;
+                    inside += differs;
+                } else if (!edge.Contains({float(x), float(y)})) {
+                    outside += differs;
+                }
+            }
+        EXPECT_GT(inside, area / 2) << "the panel covers its box";
+        EXPECT_EQ(outside, 0);
+        int texts = 0;
+        for (const DrawnText& t : frontend->presenter().drawnText())
+            texts += t.object->transform().IsChildOf(&panel->transform());
+        EXPECT_GE(texts, 3) << "a title and its buttons' labels at least";
+        panel->SetActive(false);
+    }
+
+    // The store with its preview: the item is drawn in the frame, over the panel.
+    GameObject* store = at("Store");
+    store->SetActive(true);
+    PixelImage without = Frame(0);
+    engine.ActiveScene().FindPath("Game/StoreRig")->SetActive(true);
+    Velmora::Game::GUIManager::instance->ShowGUI(Velmora::Game::GUIState::Store);
+    PixelImage with = Frame(0);
+    Rect frame;
+    ASSERT_TRUE(LaidOutRect(at("Store/PreviewFrame"), {320, 180}, frame));
+    int inFrame = 0;
+    for (int y = int(frame.y); y < int(frame.yMax()); ++y)
+        for (int x = int(frame.x); x < int(frame.xMax()); ++x)
+            inFrame += !Near(PixelAt(without, x, y), PixelAt(with, x, y), 8);
+    EXPECT_GT(inFrame, int(frame.width * frame.height) / 10) << "the character and its stand";
 }
 
 TEST_F(ShippedScenesTest, TheRaceMenuIsDrawnWithItsLabelsInTheBoxesTheLayoutGivesThem) {

@@ -292,9 +292,17 @@ TEST_F(GameManagerTest, BackToMainMenuFromPauseEndsTheRunFromTheEndPanelOnlyShow
     ASSERT_EQ(gui->GetGUIState(), GUIState::EndGame);
     Journal().clear();
     raised.clear();
+    data->AddToScore(30);
     game->BackToMainMenu(false);
     EXPECT_EQ(Journal(), (Strings{"gui.MainMenu"}));
     EXPECT_TRUE(raised.empty());
+    EXPECT_EQ(data->GetScore(), 30) << "the ended run's numbers stay until the next start";
+    // The next start from the menu begins at nothing.
+    Journal().clear();
+    game->StartGame(false);
+    EXPECT_EQ(Journal().front(), "player.ResetValues(false)");
+    EXPECT_EQ(data->GetScore(), 0);
+    EXPECT_EQ(gui->GetInGameScore(), 0);
 }
 
 TEST_F(GameManagerTest, BackToMainMenuWithRestartStartsAFreshRunBehindTheMenu) {
@@ -329,16 +337,22 @@ TEST_F(GameManagerTest, CoinValueIsTwoOnlyWhileDoubleCoinRuns) {
     EXPECT_EQ(game->CoinCollected(), 1);
 }
 
-TEST_F(GameManagerTest, ActivatingAPowerUpEndsTheRunningOneAndTellsTheHudItsLength) {
+TEST_F(GameManagerTest, ActivatingAPowerUpEndsTheRunningOneAndFillsTheHudIconOverItsLength) {
     Preferences::SetInt("PowerUp1", 2);
     Load();
+    auto* material = gui->gameObject().AddComponent<Material>();
+    gui->inGameActivePowerUpCutoffMaterial = material;
     game->ActivatePowerUp(PowerUpTypes::DoubleCoin, true);
     game->ActivatePowerUp(PowerUpTypes::CoinMagnet, true);
     EXPECT_EQ(powerUps->GetActivePowerUp(), PowerUpTypes::CoinMagnet);
-    EXPECT_EQ(gui->GetActivePowerUp(), PowerUpTypes::CoinMagnet);
-    EXPECT_EQ(gui->GetPowerUpLength(), 16.0f);
+    EXPECT_TRUE(gui->IsPowerUpActive());
+    // Level 2 of the magnet lasts 16 s; the icon fills in 0.8 of that.
+    StepSeconds(6.4f);
+    EXPECT_NEAR(material->GetFloat("_Cutoff"), 0.5f, 0.01f);
     game->ActivatePowerUp(PowerUpTypes::CoinMagnet, false);
-    EXPECT_EQ(gui->GetActivePowerUp(), PowerUpTypes::None);
+    EXPECT_FALSE(gui->IsPowerUpActive());
+    StepSeconds(1);
+    EXPECT_NEAR(material->GetFloat("_Cutoff"), 0.5f, 0.01f) << "the fill stops with the power-up";
     EXPECT_EQ(CountOf("player.ActivatePowerUp(true)"), 2);
     // The double coins picked first were switched off when the magnet replaced them.
     EXPECT_EQ(CountOf("player.ActivatePowerUp(false)"), 2);
@@ -390,6 +404,141 @@ TEST_F(GameManagerTest, ToggleTutorialRebuildsTheOpeningStretch) {
         EXPECT_EQ(game->showTutorial, !c.before);
         EXPECT_EQ(Journal(), c.calls);
     }
+}
+
+// A run that ends and is left inside the 2 s before its panel: the old routine must neither show a
+// panel over what follows nor bank the next run early (8 coins banked instead of 12 before the mend).
+TEST_F(GameManagerTest, LeavingAnEndedRunBeforeItsPanelEndsTheWaitingGameOver) {
+    struct Case {
+        const char* how;
+        std::function<void(GameManager&)> leave;
+        bool newRun;
+    };
+    const Case cases[] = {
+        {"restart", [](GameManager& g) { g.RestartGame(false); }, true},
+        {"menu and start", [](GameManager& g) { g.BackToMainMenu(false), g.StartGame(false); }, true},
+        {"menu", [](GameManager& g) { g.BackToMainMenu(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Fresh();
+        Load();
+        game->StartGame(false);
+        for (int i = 0; i < 5; ++i) game->CoinCollected(1, true);
+        InFrame([&] { game->GameOver(GameOverType::Pit, true); });
+        StepSeconds(0.5f);
+        c.leave(*game);
+        EXPECT_FALSE(game->IsRoutineRunning(GameManager::WaitForFrameGameOverRoutine));
+        if (c.newRun)
+            for (int i = 0; i < 3; ++i) game->CoinCollected(1, true);
+        Journal().clear();
+        StepSeconds(2.5f);
+        EXPECT_EQ(CountOf("gui.EndGame") + CountOf("gui.Revive"), 0) << "no panel over what followed";
+        EXPECT_EQ(gui->GetGUIState(), c.newRun ? GUIState::InGame : GUIState::MainMenu);
+        if (!c.newRun) {
+            EXPECT_EQ(Preferences::GetInt("Coins"), 5);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) game->CoinCollected(1, true);
+        EndRun();
+        EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
+        EXPECT_EQ(Preferences::GetInt("Coins"), 12);
+        EXPECT_EQ(Preferences::GetInt("PlayCount"), 2);
+    }
+}
+
+TEST_F(GameManagerTest, ARestartFromThePausePanelResumesTheNewRun) {
+    Load();
+    std::vector<bool> raised;
+    game->OnPauseGame.Add([&](bool paused) { raised.push_back(paused); });
+    game->StartGame(false);
+    game->PauseGame(true);
+    game->RestartGame(false);
+    EXPECT_FALSE(game->IsGamePaused());
+    EXPECT_EQ(raised, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(input->enabled());
+    EXPECT_TRUE(game->IsGameActive());
+    // Losing focus pauses the new run again.
+    engine->PostApplicationFocus(false);
+    Step();
+    EXPECT_TRUE(game->IsGamePaused());
+    EXPECT_EQ(raised.back(), true);
+    EXPECT_EQ(gui->GetGUIState(), GUIState::Pause);
+}
+
+TEST_F(GameManagerTest, DecliningTheReviveBanksTheRunAndShowsTheEndPanel) {
+    Preferences::SetInt("SecondaryCoins", 10);
+    Load();
+    game->StartGame(false);
+    for (int i = 0; i < 7; ++i) game->CoinCollected(1, true);
+    EndRun();
+    ASSERT_EQ(gui->GetGUIState(), GUIState::Revive);
+    EXPECT_EQ(Preferences::GetInt("Coins"), 0);
+    game->DeclineRevive();
+    EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
+    EXPECT_EQ(Preferences::GetInt("Coins"), 7);
+    EXPECT_EQ(Preferences::GetInt("SecondaryCoins"), 10) << "nothing paid";
+    // During a run there is nothing to decline.
+    game->RestartGame(false);
+    Journal().clear();
+    game->DeclineRevive();
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(game->IsGameActive());
+}
+
+// Buying spends "Coins" once and only when there are enough; a refusal changes nothing.
+TEST_F(GameManagerTest, StoreOperationsSpendCoinsOnceAndOnlyWhenThereAreEnough) {
+    struct Case {
+        const char* what;
+        int coins;
+        std::function<void(GameManager&)> act;
+        int coinsAfter;
+        bool owned1;
+        int selected;
+        int magnetLevel;
+    };
+    auto buy1 = [](GameManager& g) { g.PurchaseCharacter(1); };
+    auto magnet = [](GameManager& g) { g.UpgradePowerUp(PowerUpTypes::CoinMagnet); };
+    const Case cases[] = {
+        {"character, too few coins", 999, buy1, 999, false, 0, 0},
+        {"character, exactly enough", 1000, buy1, 0, true, 1, 0},
+        {"character twice", 2500, [&](GameManager& g) { buy1(g), buy1(g); }, 1500, true, 1, 0},
+        {"select an unbought one", 5000, [](GameManager& g) { g.SelectCharacter(1); }, 5000, false, 0, 0},
+        {"select out of range", 5000, [](GameManager& g) { g.SelectCharacter(7), g.PurchaseCharacter(-1); },
+         5000, false, 0, 0},
+        {"upgrade, too few coins", 149, magnet, 149, false, 0, 0},
+        {"upgrade twice", 1000, [&](GameManager& g) { magnet(g), magnet(g); }, 1000 - 150 - 300, false, 0, 2},
+        {"upgrade past the top", 5000, [&](GameManager& g) { magnet(g), magnet(g), magnet(g); }, 5000 - 450,
+         false, 0, 2},
+        {"upgrade a type that is none", 5000, [](GameManager& g) { g.UpgradePowerUp(PowerUpTypes::None); },
+         5000, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Preferences::SetInt("Coins", c.coins);
+        Load();
+        c.act(*game);
+        EXPECT_EQ(Preferences::GetInt("Coins"), c.coinsAfter);
+        EXPECT_EQ(data->GetTotalCoins(true), c.coinsAfter);
+        EXPECT_EQ(Preferences::GetInt("CharacterPurchased1"), c.owned1 ? 1 : 0);
+        EXPECT_EQ(data->GetSelectedCharacter(), c.selected);
+        EXPECT_EQ(Preferences::GetInt("PowerUp1"), c.magnetLevel);
+        EXPECT_EQ(data->GetPowerUpLevel(PowerUpTypes::CoinMagnet), c.magnetLevel);
+    }
+}
+
+TEST_F(GameManagerTest, SelectingAnOwnedCharacterSpawnsItAtTheNextLoadNotNow) {
+    Preferences::SetInt("CharacterPurchased1", 1);
+    Load();
+    game->SelectCharacter(1);
+    EXPECT_EQ(Preferences::GetInt("SelectedCharacter"), 1);
+    EXPECT_EQ(game->GetCharacter()->name, "Runner0");
+    Fresh();
+    Preferences::SetInt("CharacterPurchased1", 1);
+    Preferences::SetInt("SelectedCharacter", 1);
+    Load();
+    EXPECT_EQ(game->GetCharacter()->name, "Runner1");
 }
 
 } // namespace

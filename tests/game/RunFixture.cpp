@@ -1,5 +1,7 @@
 #include "RunFixture.h"
 
+#include "platform/core/Layers.h"
+
 namespace Velmora::Testing {
 
 VELMORA_REGISTER_COMPONENT(RecordingPlayer)
@@ -51,6 +53,7 @@ void RunFixture::Build(const RunSetup& setup) {
     characterTemplates.clear();
     for (int c = 0; c < setup.characters; ++c) {
         GameObject* t = engine->Templates().CreateObject("Runner" + std::to_string(c));
+        t->SetLayer(Layers::NameToLayer("Player"));
         t->AddComponent<RecordingPlayer>();
         t->AddComponent<CapsuleCollider>()->center = Vector3{0, 1, 0};
         // The vehicle's body: contacts with triggers need one on a side.

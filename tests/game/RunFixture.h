@@ -20,6 +20,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/widgets/Material.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
@@ -122,6 +123,7 @@ public:
     }
 };
 
+// Keeps what the game asked the HUD to show, since the fixture's GUI has no labels.
 class RecordingGUI : public GUIManager {
     VELMORA_COMPONENT(RecordingGUI)
 public:
@@ -131,8 +133,28 @@ public:
     }
     void ShowInGameMissionCompletePanel(const std::string& text) override {
         Journal().push_back("gui.MissionComplete(" + text + ")");
+        missionCompleteText = text;
         GUIManager::ShowInGameMissionCompletePanel(text);
     }
+    void SetInGameScore(int score) override {
+        inGameScore = score;
+        GUIManager::SetInGameScore(score);
+    }
+    void SetInGameCoinCount(int coins, bool primaryCoin) override {
+        (primaryCoin ? inGameCoins : inGameSecondaryCoins) = coins;
+        GUIManager::SetInGameCoinCount(coins, primaryCoin);
+    }
+    int GetInGameScore() const { return inGameScore; }
+    int GetInGameCoinCount(bool primaryCoin) const {
+        return primaryCoin ? inGameCoins : inGameSecondaryCoins;
+    }
+    const std::string& GetMissionCompleteText() const { return missionCompleteText; }
+
+private:
+    int inGameScore = 0;
+    int inGameCoins = 0;
+    int inGameSecondaryCoins = 0;
+    std::string missionCompleteText;
 };
 
 // Runs a function from inside the frame's update, as a trigger or a button would.

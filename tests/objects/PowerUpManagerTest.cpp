@@ -39,10 +39,10 @@ TEST_F(PowerUpManagerTest, ThePowerUpEndsAfterItsLengthAndTellsThePlayerAndTheHu
     Pick(PowerUpTypes::CoinMagnet);
     StepSeconds(11.9f);
     EXPECT_TRUE(powerUps->IsPowerUpActive(PowerUpTypes::CoinMagnet));
-    EXPECT_EQ(gui->GetActivePowerUp(), PowerUpTypes::CoinMagnet);
+    EXPECT_TRUE(gui->IsPowerUpActive());
     StepSeconds(0.2f);
     EXPECT_TRUE(powerUps->IsPowerUpActive(PowerUpTypes::None));
-    EXPECT_EQ(gui->GetActivePowerUp(), PowerUpTypes::None);
+    EXPECT_FALSE(gui->IsPowerUpActive());
     EXPECT_EQ(calls(), (Calls{{PowerUpTypes::CoinMagnet, true}, {PowerUpTypes::CoinMagnet, false}}));
     // Nothing running: ending again changes nothing and tells no one.
     powerUps->DeactivatePowerUp();

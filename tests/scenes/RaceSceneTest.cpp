@@ -11,6 +11,7 @@
 #include "platform/physics/car/CarController.h"
 #include "race/Autopilot.h"
 #include "race/Spawn_platform.h"
+#include "race/TrafficDensity.h"
 #include "race/kocsidestroy1.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
@@ -113,8 +114,14 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     ASSERT_TRUE(pilot) << "the race car carries the autopilot, switched off";
     EXPECT_FALSE(pilot->enabled());
     pilot->SetEnabled(true);
+    const float startZ = car->transform().position().z;
+    GameObject* growth = GameObject::Find("TrafficDensity");
+    ASSERT_TRUE(growth);
+    auto* density = growth->GetComponent<TrafficDensity>();
+    ASSERT_TRUE(density);
 
     Counts at20, peak;
+    int startCars = 0;
     int lastScore = 0;
     for (int f = 1; f <= 60 * Fps; ++f) {
         engine.Step(Dt);
@@ -127,11 +134,15 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
         Counts c = CountPooled();
         peak.activeRoad = std::max(peak.activeRoad, c.activeRoad);
         peak.activeCars = std::max(peak.activeCars, c.activeCars);
-        if (f == 20 * Fps) at20 = c;
+        if (f == 20 * Fps) {
+            at20 = c;
+            startCars = c.activeCars - density->added();
+        }
         if (f > 20 * Fps) {
-            // Passing keeps the number of cars, and the pool reuses what it has: at most about one spare
-            // instance per template (a car is spawned ahead before the passed one goes back).
-            ASSERT_EQ(c.activeCars, at20.activeCars);
+            // Passing keeps the number of cars (only the growth with the distance adds some), and the pool
+            // reuses what it has: at most about one spare instance per template (a car is spawned ahead
+            // before the passed one goes back).
+            ASSERT_EQ(c.activeCars, startCars + density->added());
             ASSERT_LE(c.allCars - c.activeCars, 8 + 3);
             ASSERT_LE(c.allRoad - c.activeRoad, 3 + 3);
         }
@@ -139,10 +150,12 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     Manager_Game* m = Manager_Game::instance;
     EXPECT_GE(m->passes(), 8) << "a minute of driving passes a good few cars";
     EXPECT_LE(peak.activeRoad, 6);
-    Counts end = CountPooled();
-    EXPECT_EQ(end.activeCars, at20.activeCars) << "passing keeps the number of cars";
     float travelled = car->transform().position().z;
     EXPECT_GT(travelled, 1000);
+    EXPECT_EQ(density->added(),
+              std::min(density->maxExtraCars, int((travelled - startZ) / density->everyMetres)))
+        << "the road fills up with the distance driven";
+    EXPECT_GT(CountPooled().activeCars, at20.activeCars);
 
     // Now drive into the nearest car ahead.
     pilot->SetEnabled(false);

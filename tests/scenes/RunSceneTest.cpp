@@ -10,11 +10,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/data/DataPaths.h"
 #include "platform/data/DataReport.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/widgets/Text.h"
 #include "player/ChaseController.h"
 #include "player/PlayerController.h"
 #include "ui/GUIManager.h"
@@ -93,7 +95,11 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     game->CoinCollected(2, false);
     data->AddToScore(300);
     Seconds(0.3f);
-    EXPECT_EQ(gui->GetMissionCompleteText(), "Mission complete: 50 coins!");
+    GameObject* banner = engine.ActiveScene().FindPath("Game/Canvas/Banner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_EQ(banner->transform().Find("Text")->gameObject().GetComponent<Text>()->text,
+              "Mission complete: 50 coins!");
     EXPECT_EQ(MissionManager::instance->GetMission(1), MissionType::CompetentCoinCollector);
 
     // The phone rings: the run pauses and stays paused when the game comes back.

@@ -217,7 +217,7 @@ TEST_F(ShellScenes, RunModeVrAndWebPageFromTheMenu) {
     EXPECT_EQ(TextAt("Canvas/MenuBar/Loading"), "Loading...");
     Run(0.5f);
     EXPECT_EQ(Scene(), "RunScene");
-    Tap("Shell/Garage");
+    Tap("Game/Canvas/MainMenu/Garage");
     Run(0.1f);
     EXPECT_EQ(Scene(), "Dravikmenu") << "the run mode has its way back";
 }

@@ -161,7 +161,7 @@ TEST_F(ShellTest, TheNoAdsFlagHidesItsButton) {
         hider->gomb = offer;
         Frame();
         EXPECT_EQ(offer->activeSelf(), c.shown) << c.stored;
-        EXPECT_EQ(hider->vanad, c.stored < 0 ? 0 : c.stored);
+        EXPECT_EQ(hider->vanad, c.stored == 1 ? 1 : 0) << "a flag outside 0..1 reads as off";
     }
 }
 

@@ -93,7 +93,8 @@ TEST_F(RaceMenu, LockCoversGoOnlyWhenTheirFlagIsTwo) {
             c->takaro11 = takaro;
             EXPECT_EQ(c->flag, 1);
             engine.Step(0.02f);
-            EXPECT_EQ(c->flag, stored < 0 ? 0 : stored);
+            EXPECT_EQ(c->flag, stored < 0 || stored > 2 ? 0 : stored)
+                << "a flag outside 0..2 reads as locked";
             EXPECT_EQ(bool(takaro), stored != 2);
             Reopen();
         }

@@ -209,7 +209,7 @@ TEST_F(RaceScore, MultiFlagStartsTheRaceAtFiveHundred) {
         SCOPED_TRACE(c.multi);
         Preferences::SetInt("multi", c.multi);
         Build();
-        EXPECT_EQ(manager->szoroz, c.multi);
+        EXPECT_EQ(manager->szoroz, c.multi == 1 ? 1 : 0) << "a flag outside 0..1 reads as off";
         EXPECT_EQ(manager->score, c.score);
         EXPECT_EQ(scoreText->text, c.score ? std::to_string(c.score) : "");
         EXPECT_EQ(manager->passes(), 0) << "the bonus is no pass";

@@ -87,8 +87,16 @@ void ResetFreeLocals() {
 
 // ---- objects -------------------------------------------------------------------------------
 
+void Engine::ListComponent(Component* c) {
+    components_.push_back(c);
+    unsigned hooks = c->Type().frameHooks;
+    if (hooks & FixedUpdateHook) fixedUpdates_.push_back(c);
+    if (hooks & UpdateHook) updates_.push_back(c);
+    if (hooks & LateUpdateHook) lateUpdates_.push_back(c);
+}
+
 void Engine::OnComponentAttached(Component* c) {
-    if (!IsTransform(c)) components_.push_back(c);
+    if (!IsTransform(c)) ListComponent(c);
     if (buildDepth_ == 0 && c->owner_->activeInHierarchy()) ActivateComponent(c);
 }
 
@@ -143,6 +151,8 @@ void Engine::NotifyEnabledChanged(Component* c) {
 
 void Engine::EndBuild(GameObject* root) {
     assert(buildDepth_ > 0);
+    // A tree built or copied field by field: its transforms were written without their setters.
+    Transform::NoteChange();
     if (--buildDepth_ == 0 && root && root->scene().IsActive()) {
         root->RefreshActiveInHierarchy();
         RefreshActivation(*root);
@@ -226,8 +236,10 @@ void Engine::DestroyComponentNow(Component* c) {
         DeactivateComponent(c);
         if (c->IsBehaviour()) StopAllRoutines(static_cast<Behaviour*>(c));
         if (c->created_) c->OnDestroy();
-        auto it = std::find(components_.begin(), components_.end(), c);
-        if (it != components_.end()) *it = nullptr;
+        ForEachList([c](std::vector<Component*>& list) {
+            auto it = std::find(list.begin(), list.end(), c);
+            if (it != list.end()) *it = nullptr;
+        });
         std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
         componentsDirty_ = true;
     }
@@ -251,10 +263,13 @@ void Engine::DestroyTreeNow(GameObject* go) {
                 std::replace(startQueue_.begin(), startQueue_.end(), c.get(),
                              static_cast<Component*>(nullptr));
         }
-        std::erase_if(components_, [go](Component* c) { return c && c->owner_ == go; });
+        ForEachList([go](std::vector<Component*>& list) {
+            std::erase_if(list, [go](Component* c) { return c && c->owner_ == go; });
+        });
     }
     if (t.parent_) std::erase(t.parent_->children_, &t);
     t.parent_ = nullptr;
+    Transform::NoteChange();
     go->scene_->Remove(go);
 }
 
@@ -275,7 +290,7 @@ void Engine::FlushDestroys() {
     }
     destroyObjects_.clear();
     if (componentsDirty_) {
-        std::erase(components_, nullptr);
+        ForEachList([](std::vector<Component*>& list) { std::erase(list, nullptr); });
         componentsDirty_ = false;
     }
 }
@@ -286,12 +301,12 @@ void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next) {
     tearingDown_ = false;
     destroyObjects_.clear();
     destroyComponents_.clear();
-    components_.clear();
+    ForEachList([](std::vector<Component*>& list) { list.clear(); });
     startQueue_.clear();
     active_ = std::move(next);
     for (const auto& go : active_->objects())
         for (const auto& c : go->components_)
-            if (!IsTransform(c.get())) components_.push_back(c.get());
+            if (!IsTransform(c.get())) ListComponent(c.get());
     for (GameObject* root : active_->Roots()) {
         root->RefreshActiveInHierarchy();
         RefreshActivation(*root);
@@ -443,11 +458,19 @@ void Engine::RunStarts() {
     startQueue_.clear();
 }
 
+namespace {
+// Component::IsActiveAndEnabled, inline for the frame loop.
+bool Live(const Component* c) {
+    return c && c->HasStarted() && c->gameObject().activeInHierarchy() &&
+           (!c->IsBehaviour() || static_cast<const Behaviour*>(c)->enabled());
+}
+} // namespace
+
 template <typename F> static void ForEachLive(std::vector<Component*>& list, F&& hook) {
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->HasStarted() && c->IsActiveAndEnabled()) hook(c);
+        if (Live(c)) hook(c);
     }
 }
 
@@ -489,7 +512,7 @@ void Engine::Step(float dt) {
     deltaTime = fixedDeltaTime;
     int steps = 0;
     while (fixedAccumulator_ >= fixedDeltaTime - 1e-7 && steps < maxFixedStepsPerFrame) {
-        ForEachLive(components_, [](Component* c) { c->OnFixedUpdate(); });
+        ForEachLive(fixedUpdates_, [](Component* c) { c->OnFixedUpdate(); });
         for (EngineSystem* s : systems_) s->OnFixedStep(fixedDeltaTime);
         fixedAccumulator_ -= fixedDeltaTime;
         ++steps;
@@ -501,11 +524,11 @@ void Engine::Step(float dt) {
     phase_ = Phase::Start;
     RunStarts();
     phase_ = Phase::Update;
-    ForEachLive(components_, [](Component* c) { c->OnUpdate(); });
+    ForEachLive(updates_, [](Component* c) { c->OnUpdate(); });
     phase_ = Phase::Routines;
     ResumeRoutines(false);
     phase_ = Phase::Late;
-    ForEachLive(components_, [](Component* c) { c->OnLateUpdate(); });
+    ForEachLive(lateUpdates_, [](Component* c) { c->OnLateUpdate(); });
     for (EngineSystem* s : systems_) s->OnFrameUpdated();
     phase_ = Phase::Present;
     for (EngineSystem* s : systems_) s->OnPresent();

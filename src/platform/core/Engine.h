@@ -99,6 +99,10 @@ public:
     float fixedDeltaTime = 0.02f;
     float timeScale = 1;
     std::int64_t frameCount = 0;
+    // Game time not yet taken by physics steps. A replay that starts in the middle of a session
+    // puts back the recorded value, so its physics steps fall on the same frames.
+    double fixedAccumulator() const { return fixedAccumulator_; }
+    void SetFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
     // Physics steps in one frame are capped so a long frame cannot snowball.
     int maxFixedStepsPerFrame = 8;
 
@@ -137,6 +141,13 @@ private:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void SweepRoutines();
+    void ListComponent(Component* c);
+    template <typename F> void ForEachList(F&& f) {
+        f(components_);
+        f(fixedUpdates_);
+        f(updates_);
+        f(lateUpdates_);
+    }
 
     // Declared first so that every system and object can reach its game's state while it goes.
     EngineLocals locals_;
@@ -144,7 +155,10 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> templates_;
+    // Every component but transforms, in attach order; and the ones whose type implements each
+    // frame hook, in the same order, so a frame visits only what has work.
     std::vector<Component*> components_;
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;

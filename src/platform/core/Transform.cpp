@@ -22,10 +22,12 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    NoteChange();
 }
 
 void Transform::SetRotation(Quaternion r) {
     localRotation_ = (parent_ ? parent_->rotation().Inverse() * r : r).Normalized();
+    NoteChange();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -52,6 +54,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Vector3 scale = lossyScale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    NoteChange();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         SetPosition(pos);
@@ -104,7 +107,7 @@ void Transform::Rotate(Vector3 eulerDegrees, bool worldSpace) {
     if (worldSpace)
         SetRotation(q * rotation());
     else
-        localRotation_ = (localRotation_ * q).Normalized();
+        SetLocalRotation((localRotation_ * q).Normalized());
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

@@ -4,6 +4,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +17,20 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quaternion r) { localRotation_ = r; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        NoteChange();
+    }
+    void SetLocalRotation(Quaternion r) {
+        localRotation_ = r;
+        NoteChange();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        NoteChange();
+    }
     Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -63,6 +73,12 @@ public:
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 target, Vector3 up = Vector3::Up());
 
+    // Counts every change of any transform's local pose or parent, so a cache of world placements
+    // (the physics world's) can tell with one comparison that nothing moved since it last looked.
+    // Code writing the fields by their description (loaders, editors) notes its change itself.
+    static std::uint64_t changeCount() { return changes_; }
+    static void NoteChange() { ++changes_; }
+
     static void Describe(TypeBuilder& t) {
         t.Field("position", &Transform::localPosition_);
         t.Field("rotation", &Transform::localRotation_);
@@ -77,6 +93,7 @@ private:
     Vector3 localScale_ = Vector3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline std::uint64_t changes_ = 0;
 };
 
 } // namespace Velmora::Platform

@@ -17,9 +17,18 @@
 
 namespace Velmora::Platform {
 
+class Behaviour;
 class Component;
 class GameObject;
 struct ComponentType;
+
+// The per-frame hooks a component type implements; the frame loop calls only those.
+enum FrameHook : unsigned {
+    FixedUpdateHook = 1,
+    UpdateHook = 2,
+    LateUpdateHook = 4,
+    AllFrameHooks = 7,
+};
 
 // The one description of designer fields. Loading, Instantiate's copy and validation all read it.
 enum class FieldKind {
@@ -98,6 +107,7 @@ struct ComponentType {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    unsigned frameHooks = AllFrameHooks;
 
     const FieldInfo* FindField(std::string_view field) const;
 };
@@ -233,6 +243,21 @@ struct Registrar {
 };
 } // namespace Detail
 
+namespace Detail {
+// Which frame hooks `T` or a base below Component overrides. The two bases themselves count as having
+// all: a class deriving from them without a registration of its own reports their type.
+template <typename T> constexpr unsigned FrameHooksOf() {
+    if constexpr (std::is_same_v<T, Component> || std::is_same_v<T, Behaviour>) {
+        return AllFrameHooks;
+    } else {
+        using Plain = void (Component::*)();
+        return (std::is_same_v<decltype(&T::OnFixedUpdate), Plain> ? 0u : unsigned(FixedUpdateHook)) |
+               (std::is_same_v<decltype(&T::OnUpdate), Plain> ? 0u : unsigned(UpdateHook)) |
+               (std::is_same_v<decltype(&T::OnLateUpdate), Plain> ? 0u : unsigned(LateUpdateHook));
+    }
+}
+} // namespace Detail
+
 } // namespace Velmora::Platform
 
 // Inside a component class: gives it a registered type. Describe its designer fields with
@@ -254,6 +279,7 @@ private:
             ::Velmora::Platform::ComponentType t;                                                            \
             t.name = #Class;                                                                                 \
             t.create = [] { return std::unique_ptr<::Velmora::Platform::Component>(new Class()); };          \
+            t.frameHooks = ::Velmora::Platform::Detail::FrameHooksOf<Class>();                               \
             ::Velmora::Platform::TypeBuilder b(t.fields, true);                                              \
             Class::Describe(b);                                                                              \
             return t;                                                                                        \

@@ -1,5 +1,9 @@
 #include "platform/data/DataPaths.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +42,19 @@ bool DataPaths::ReadFile(const std::string& path, std::string& text) {
     s << in.rdbuf();
     text = s.str();
     return true;
+}
+
+bool DataPaths::WriteFile(const std::string& path, std::string_view bytes, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    int error = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) why = std::strerror(error ? error : errno);
+    return ok;
 }
 
 std::vector<std::string> DataPaths::JsonFiles(const std::string& dir) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora::Platform {
@@ -14,6 +15,9 @@ public:
     static void SetDataDirectory(std::string dir);
 
     static bool ReadFile(const std::string& path, std::string& text);
+    // Writes the whole file; false, with the reason, unless every byte reached it (checked after the
+    // data is flushed, so a full disk is an error too).
+    static bool WriteFile(const std::string& path, std::string_view bytes, std::string& why);
     // The *.json files of a folder, sorted by name; none when the folder does not exist.
     static std::vector<std::string> JsonFiles(const std::string& dir);
 };

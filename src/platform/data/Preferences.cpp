@@ -2,13 +2,18 @@
 
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataPaths.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 namespace Velmora::Platform {
 
@@ -94,41 +99,152 @@ private:
     bool keep_;
 };
 
-// Sets up the tables; false when the file is no usable database.
-bool Prepare(sqlite3* db, bool onDisk, std::string& why) {
+enum class Outcome { Ready, Damaged, Busy };
+
+// Another program holding the file is no damage: the file is left where it is.
+Outcome Failed(sqlite3* db) {
+    int code = db ? sqlite3_errcode(db) : SQLITE_ERROR;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::Busy : Outcome::Damaged;
+}
+
+std::vector<std::string> Columns(sqlite3* db, const char* table) {
+    std::vector<std::string> names;
+    Statement info(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+    while (info && sqlite3_step(info.get()) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+    return names;
+}
+
+// A file with our tables laid out otherwise, or with tables of its own and none of ours, belongs
+// to something else: reading it would fail at every key.
+bool ForeignLayout(sqlite3* db, std::string& why) {
+    auto prefs = Columns(db, "preferences");
+    auto version = Columns(db, "schema_version");
+    auto list = [](const std::vector<std::string>& v) {
+        std::string text;
+        for (const auto& c : v) text += (text.empty() ? "" : ", ") + c;
+        return text;
+    };
+    if (!prefs.empty() && prefs != std::vector<std::string>{"key", "kind", "value"}) {
+        why = "not a preference store: its preferences table has the columns " + list(prefs);
+        return true;
+    }
+    if (!version.empty() && version != std::vector<std::string>{"version"}) {
+        why = "not a preference store: its schema_version table has the columns " + list(version);
+        return true;
+    }
+    if (prefs.empty() && version.empty()) {
+        Statement others(db,
+                         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+        if (others && sqlite3_step(others.get()) == SQLITE_ROW) {
+            why = std::string("not a preference store: it holds other tables (") +
+                  reinterpret_cast<const char*>(sqlite3_column_text(others.get(), 0)) + ")";
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sets up the tables of a usable store.
+Outcome Prepare(sqlite3* db, bool onDisk, std::string& why) {
     if (onDisk) {
         {
             // Finished before the journal mode changes, which an open read would block.
             Statement check(db, "PRAGMA quick_check");
-            if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return false;
+            if (!check || sqlite3_step(check.get()) != SQLITE_ROW) return Failed(db);
             auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
             if (!result || std::string_view(result) != "ok") {
                 why = std::string("integrity check: ") + (result ? result : "no answer");
-                return false;
+                return Outcome::Damaged;
             }
         }
+        if (ForeignLayout(db, why)) return Outcome::Damaged;
         // A write that returns is in the log file, so a killed process loses nothing it set.
-        if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL")) return false;
+        if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=NORMAL")) return Failed(db);
     }
     if (!Exec(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)") ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
               "value NOT NULL)"))
-        return false;
+        return Failed(db);
     Statement version(db, "SELECT version FROM schema_version");
-    if (!version) return false;
+    if (!version) return Failed(db);
     int step = sqlite3_step(version.get());
     if (step == SQLITE_DONE) {
         std::string insert = "INSERT INTO schema_version (version) VALUES (" +
                              std::to_string(Preferences::SchemaVersion) + ")";
-        return Exec(db, insert.c_str());
+        return Exec(db, insert.c_str()) ? Outcome::Ready : Failed(db);
     }
-    if (step != SQLITE_ROW) return false;
+    if (step != SQLITE_ROW) return Failed(db);
     int found = sqlite3_column_int(version.get(), 0);
     if (found > Preferences::SchemaVersion)
         Log::Warning("preferences: the store was written by a newer version (schema " +
                      std::to_string(found) + "); keys are read as far as they are understood");
-    return true;
+    return Outcome::Ready;
+}
+
+std::uint32_t Word(const unsigned char* p, bool bigEndian) {
+    return bigEndian
+               ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]
+               : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// The log's running checksum over `n` bytes (a multiple of 8).
+void Checksum(const unsigned char* p, std::size_t n, bool bigEndian, std::uint32_t& s0, std::uint32_t& s1) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        s0 += Word(p + i, bigEndian) + s1;
+        s1 += Word(p + i + 4, bigEndian) + s0;
+    }
+}
+
+// What SQLite would drop without a word when it opens the store: a log beside an empty or missing
+// main file (it deletes the log), or committed log frames after a damaged one (recovery stops at
+// the first bad frame). A torn last transaction is no loss: it never returned to the game.
+std::string SilentLoss(const std::string& path) {
+    std::string wal;
+    if (!DataPaths::ReadFile(path + "-wal", wal) || wal.size() < 32) return "";
+    const auto* b = reinterpret_cast<const unsigned char*>(wal.data());
+    std::uint32_t magic = Word(b, true);
+    bool bigEndian = magic == 0x377f0683;
+    std::uint32_t pageSize = Word(b + 8, true);
+    std::uint32_t s0 = 0, s1 = 0;
+    Checksum(b, 24, bigEndian, s0, s1);
+    bool header = (magic == 0x377f0682 || bigEndian) && pageSize >= 512 && pageSize <= 65536 &&
+                  (pageSize & (pageSize - 1)) == 0 && s0 == Word(b + 24, true) && s1 == Word(b + 28, true);
+    if (!header) {
+        if (wal.size() > 32 + 24) return "its write-ahead log " + path + "-wal has a damaged header";
+        return "";
+    }
+    const std::size_t frame = 24 + pageSize;
+    int commits = 0;
+    bool broken = false;
+    int lostCommits = 0;
+    for (std::size_t at = 32; at + frame <= wal.size(); at += frame) {
+        const unsigned char* f = b + at;
+        bool ours = std::memcmp(f + 8, b + 16, 8) == 0; // the salts of this generation of the log
+        if (!ours) break;
+        bool commit = Word(f + 4, true) != 0;
+        if (!broken) {
+            Checksum(f, 8, bigEndian, s0, s1);
+            Checksum(f + 24, pageSize, bigEndian, s0, s1);
+            if (Word(f, true) != 0 && s0 == Word(f + 16, true) && s1 == Word(f + 20, true)) {
+                commits += commit;
+                continue;
+            }
+            broken = true;
+            continue;
+        }
+        lostCommits += commit;
+    }
+    std::error_code ec;
+    auto mainSize = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    if (mainSize == 0 && commits > 0)
+        return "its main file is empty but its write-ahead log " + path + "-wal holds " +
+               std::to_string(commits) + " saved change" + (commits == 1 ? "" : "s");
+    if (lostCommits > 0)
+        return "its write-ahead log " + path + "-wal is damaged: " + std::to_string(lostCommits) +
+               " later saved change" + (lostCommits == 1 ? " is" : "s are") + " behind the damage";
+    return "";
 }
 
 std::string AsideName(const std::string& path) {
@@ -206,25 +322,41 @@ bool Preferences::Open(const std::string& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string path = (std::filesystem::path(folder) / FileName).string();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK) sqlite3_busy_timeout(db, 1000);
-        std::string why;
-        if (rc == SQLITE_OK && Prepare(db, true, why)) {
-            S().db = db;
-            S().path = path;
-            return true;
+    std::string lastGood = path + LastGoodSuffix;
+    // The store as found, then the last good copy when that is damaged, then a fresh store.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string why = attempt == 0 ? SilentLoss(path) : std::string();
+        Outcome outcome = Outcome::Damaged;
+        if (why.empty()) {
+            sqlite3* db = nullptr;
+            int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_busy_timeout(db, BusyTimeoutMs);
+                outcome = Prepare(db, true, why);
+            }
+            if (outcome == Outcome::Ready) {
+                S().db = db;
+                S().path = path;
+                KeepLastGood();
+                return true;
+            }
+            if (why.empty()) why = db ? sqlite3_errmsg(db) : "cannot open";
+            sqlite3_close(db);
         }
-        if (why.empty()) why = db ? sqlite3_errmsg(db) : "cannot open";
         for (char& ch : why)
             if (ch == '\n') ch = ' ';
-        sqlite3_close(db);
-        if (attempt == 1 || !std::filesystem::exists(path, ec)) break;
-        // Keep the damaged file for whoever wants to look at it; never write over it.
+        if (outcome == Outcome::Busy) {
+            Log::Warning("preferences: " + path + " is in use by another program (" + why +
+                         "); this run keeps its preferences in memory and saves nothing");
+            OpenInMemory();
+            return false;
+        }
+        bool main = std::filesystem::exists(path, ec);
+        if (!main && !std::filesystem::exists(path + "-wal", ec)) break;
+        // Keep the damaged files for whoever wants to look at them; never write over them.
         std::string aside = AsideName(path);
-        std::filesystem::rename(path, aside, ec);
-        if (ec) {
+        if (main) std::filesystem::rename(path, aside, ec);
+        if (main && ec) {
             Log::Error("preferences: " + path + " is damaged (" + why + ") and could not be moved to " +
                        aside + ": " + ec.message());
             break;
@@ -234,19 +366,42 @@ bool Preferences::Open(const std::string& folder) {
             if (std::filesystem::exists(path + extra, ignore))
                 std::filesystem::rename(path + extra, aside + extra, ignore);
         }
-        Log::Warning("preferences: " + path + " is damaged or unreadable (" + why + "); moved it to " +
-                     aside + " and started a fresh store");
+        bool restore = attempt == 0 && std::filesystem::exists(lastGood, ec) &&
+                       std::filesystem::copy_file(lastGood, path, ec) && !ec;
+        Log::Warning(
+            "preferences: " + path + " is damaged or unreadable (" + why + "); moved it to " + aside +
+            (restore ? " and restored the last good copy " + lastGood : " and started a fresh store"));
+        if (!restore) attempt = std::max(attempt, 1);
     }
     Log::Error("preferences: cannot use " + path + "; keeping preferences in memory for this run");
     OpenInMemory();
     return false;
 }
 
+void Preferences::KeepLastGood() {
+    Store& s = S();
+    if (!s.db || s.path.empty()) return;
+    // Written beside it and renamed over the old copy, so a crash here leaves the old copy whole.
+    std::string target = s.path + LastGoodSuffix;
+    std::string partial = target + ".partial";
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+    Statement copy(s.db, "VACUUM INTO ?1");
+    if (copy) copy.Text(1, partial);
+    if (!copy || sqlite3_step(copy.get()) != SQLITE_DONE) {
+        Fail("keeping the last good copy");
+        std::filesystem::remove(partial, ec);
+        return;
+    }
+    std::filesystem::rename(partial, target, ec);
+    if (ec) Log::Error("preferences: cannot keep the last good copy " + target + ": " + ec.message());
+}
+
 void Preferences::OpenInMemory() {
     Close();
     sqlite3* db = nullptr;
     std::string why;
-    if (sqlite3_open(":memory:", &db) != SQLITE_OK || !Prepare(db, false, why)) {
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK || Prepare(db, false, why) != Outcome::Ready) {
         sqlite3_close(db);
         Log::Error("preferences: cannot create an in-memory store");
         return;

@@ -28,9 +28,15 @@ public:
     static Kind KindOf(std::string_view key);
 
     // Where the store lives: a folder holding its database. Until opened, an in-memory store is used.
+    // A damaged store (or one another program wrote) is moved aside and replaced by the last good
+    // copy, else by a fresh store; one that another process holds locked is left alone and the run
+    // keeps its preferences in memory. False, with the reason logged, whenever the run saves nothing.
     static bool Open(const std::string& folder);
     static void OpenInMemory();
     static void Close();
+    // Copies the open store to its last good copy (the store's file name + LastGoodSuffix), from which
+    // a damaged store is restored. Taken at every open and whenever a race or run has banked.
+    static void KeepLastGood();
 
     // $XDG_DATA_HOME/velmora, else ~/.local/share/velmora.
     static std::string DefaultFolder();
@@ -45,7 +51,10 @@ public:
     static void SetWriteListener(WriteListener listener);
 
     static constexpr const char* FileName = "preferences.db";
+    static constexpr const char* LastGoodSuffix = ".last-good";
     static constexpr int SchemaVersion = 1;
+    // How long an open waits for another process to let go of the store.
+    static constexpr int BusyTimeoutMs = 1000;
 };
 
 } // namespace Velmora::Platform

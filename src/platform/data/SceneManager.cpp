@@ -12,6 +12,7 @@
 #include "platform/data/JsonDocument.h"
 #include "platform/data/SceneList.h"
 #include "platform/physics/Physics.h"
+#include "platform/replay/PlaySession.h"
 
 #include <algorithm>
 
@@ -105,6 +106,7 @@ bool Activate(Engine& engine, int index, DataReport& report, std::unique_ptr<Sce
                    "\" was not loaded: its file has problems");
         return false;
     }
+    PlaySession::SceneActivating(State().list.scenes[static_cast<std::size_t>(index)].name);
     engine.ReplaceActiveScene(std::move(scene));
     return true;
 }

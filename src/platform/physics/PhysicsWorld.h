@@ -254,6 +254,8 @@ private:
     std::vector<PoseEntry> poses_;
     std::vector<int> poseSlots_; // open addressing over poses_, -1 empty
     std::uint32_t stamp_ = 0;
+    // Transform::changeCount() when the last sync ended.
+    std::uint64_t syncedChanges_ = ~std::uint64_t{0};
     std::uint32_t nextId_ = 1;
     unsigned layerVersion_ = 0;
     Vector3 gravity_;

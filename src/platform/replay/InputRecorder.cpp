@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Preferences.h"
+#include "platform/media/AudioListener.h"
 #include "platform/services/Screen.h"
 
 #include <cstdio>
@@ -27,18 +28,22 @@ InputRecorder::~InputRecorder() {
     if (recording_) DeviceInput::SetListener(nullptr);
 }
 
-void InputRecorder::Begin(long long seed, const std::string& scene, float step, bool autopilot) {
-    seed_ = seed;
-    scene_ = scene;
-    step_ = startStep_ = step;
-    autopilot_ = autopilot;
+void InputRecorder::Begin(const InputScript& header) {
+    header_ = header;
+    header_.actions.clear();
+    header_.prefs.clear();
+    step_ = header.step;
     start_ = EngineFrame();
-    frames_ = -1;
-    width_ = Screen::width();
-    height_ = Screen::height();
-    split_ = DeviceInput::splitView();
+    header_.frames = -1;
+    header_.width = Screen::width();
+    header_.height = Screen::height();
+    header_.splitView = DeviceInput::splitView();
+    header_.clock = {};
+    if (Engine* e = Engine::Current(); e && e->frameCount > 0) {
+        header_.clock = {true,        e->frameCount,         e->time,      e->unscaledTime,
+                         e->realtime, e->fixedAccumulator(), e->timeScale, AudioListener::volume()};
+    }
     lines_.clear();
-    prefs_.clear();
     for (const std::string& key : Preferences::Keys()) {
         PrefValue v;
         switch (Preferences::KindOf(key)) {
@@ -54,7 +59,7 @@ void InputRecorder::Begin(long long seed, const std::string& scene, float step, 
             v.i = Preferences::GetInt(key);
             break;
         }
-        prefs_.emplace_back(key, std::move(v));
+        header_.prefs.emplace_back(key, std::move(v));
     }
     recording_ = true;
     DeviceInput::SetListener(
@@ -73,21 +78,31 @@ void InputRecorder::NoteStep(float step) {
 
 void InputRecorder::End(long long frames) {
     if (!recording_) return;
-    frames_ = frames;
+    header_.frames = frames;
     recording_ = false;
     DeviceInput::SetListener(nullptr);
 }
 
 std::string InputRecorder::Text() const {
+    const InputScript& h = header_;
     std::string out = "# velmora recording: velmora --replay FILE plays it again\n";
-    out += "seed " + std::to_string(seed_) + "\n";
-    out += "scene " + InputScript::Quote(scene_) + "\n";
-    out += "screen " + std::to_string(width_) + " " + std::to_string(height_) + "\n";
-    out += "step " + Num(startStep_) + "\n";
-    if (split_) out += "split\n";
-    if (autopilot_) out += "autopilot\n";
-    if (frames_ >= 0) out += "frames " + std::to_string(frames_) + "\n";
-    for (const auto& [key, value] : prefs_) out += InputScript::FormatPref(key, value) + "\n";
+    out += "seed " + std::to_string(h.seed) + "\n";
+    out += "scene " + InputScript::Quote(h.scene) + "\n";
+    if (!h.date.empty()) out += "date " + h.date + "\n";
+    if (h.daily) out += "daily\n";
+    out += "screen " + std::to_string(h.width) + " " + std::to_string(h.height) + "\n";
+    out += "step " + Num(h.step) + "\n";
+    if (h.splitView) out += "split\n";
+    if (h.autopilot) out += "autopilot\n";
+    if (h.frames >= 0) out += "frames " + std::to_string(h.frames) + "\n";
+    if (h.clock.set) {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "clock %lld %.17g %.17g %.17g %.17g %s %s\n", h.clock.frame,
+                      h.clock.time, h.clock.unscaledTime, h.clock.realtime, h.clock.accumulator,
+                      Num(h.clock.timeScale).c_str(), Num(h.clock.volume).c_str());
+        out += buf;
+    }
+    for (const auto& [key, value] : h.prefs) out += InputScript::FormatPref(key, value) + "\n";
     for (const std::string& line : lines_) out += line + "\n";
     return out;
 }

@@ -17,16 +17,17 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    // Takes the header from the state now: call it before the scene is loaded and before the run's
-    // first frame. Frames are counted from the engine's frame now.
-    void Begin(long long seed, const std::string& scene, float step, bool autopilot);
+    // Starts a recording of the run `header` describes (seed, scene, step, autopilot, date, daily);
+    // the screen, the stored preferences and, in the middle of a session, the engine's clocks are
+    // taken from the state now. Call it before the scene comes alive; frames are counted from the
+    // engine's frame now.
+    void Begin(const InputScript& header);
     // The runner changed the seconds per frame from this frame on.
     void NoteStep(float step);
     // Stops listening; `frames` is how many frames the run had when it ended.
     void End(long long frames);
     bool recording() const { return recording_; }
-    const std::string& scene() const { return scene_; }
-    long long seed() const { return seed_; }
+    const std::string& scene() const { return header_.scene; }
     // Frames since Begin.
     long long Frame() const;
 
@@ -34,16 +35,10 @@ public:
     bool Save(const std::string& path, std::string& error) const;
 
 private:
-    long long seed_ = 0;
-    std::string scene_;
-    float step_ = 0, startStep_ = 0;
-    bool autopilot_ = false;
+    InputScript header_;
+    float step_ = 0;
     long long start_ = 0;
-    long long frames_ = -1;
-    int width_ = 0, height_ = 0;
-    bool split_ = false;
     bool recording_ = false;
-    std::vector<std::pair<std::string, PrefValue>> prefs_;
     std::vector<std::string> lines_;
 };
 

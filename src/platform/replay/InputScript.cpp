@@ -127,6 +127,17 @@ public:
         ++next_;
         return v;
     }
+    double Double(const std::string& what) {
+        if (!ok()) return 0;
+        char* end = nullptr;
+        double v = More() ? std::strtod(Peek().text.c_str(), &end) : 0;
+        if (!More() || Peek().text.empty() || *end != '\0' || !std::isfinite(v)) {
+            Fail(what);
+            return 0;
+        }
+        ++next_;
+        return v;
+    }
     long long Integer(const std::string& what, long long min) {
         if (!ok()) return 0;
         long long v = 0;
@@ -298,16 +309,17 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
 void ParseHeader(LineParser& p, InputScript& s) {
     constexpr const char* Inputs[] = {"key",   "mouse",  "move", "click", "tap", "touch",
                                       "swipe", "scroll", "tilt", "pad",   "app"};
-    constexpr const char* Headers[] = {"seed", "scene", "screen",    "frames",
-                                       "step", "split", "autopilot", "pref"};
+    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split",
+                                       "autopilot", "date",  "daily",  "clock",  "pref"};
     std::string what = p.More() && !p.Peek().quoted ? p.Peek().text : "";
     if (IndexIn(Inputs, what) >= 0) {
         p.Fail("a time (seconds such as 2.5) or a frame (such as 150f) before '" + what + "'");
         return;
     }
     if (IndexIn(Headers, what) < 0) {
-        p.Fail("a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot or "
-               "pref)");
+        p.Fail(
+            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, date, "
+            "daily, clock or pref)");
         return;
     }
     p.Skip();
@@ -327,6 +339,22 @@ void ParseHeader(LineParser& p, InputScript& s) {
         s.splitView = true;
     } else if (what == "autopilot") {
         s.autopilot = true;
+    } else if (what == "daily") {
+        s.daily = true;
+    } else if (what == "date") {
+        s.date = p.Word("a date (2026-12-23)");
+        if (p.ok() && (s.date.size() != 10 || s.date[4] != '-' || s.date[7] != '-'))
+            p.Fail("a date (2026-12-23)");
+    } else if (what == "clock") {
+        InputScript::Clock& c = s.clock;
+        c.set = true;
+        c.frame = p.Integer("the frame count (0 or more)", 0);
+        c.time = p.Double("the game time");
+        c.unscaledTime = p.Double("the unscaled time");
+        c.realtime = p.Double("the real time");
+        c.accumulator = p.Double("the physics time owed");
+        c.timeScale = p.Float("the time scale");
+        c.volume = p.Float("the listener volume");
     } else if (what == "pref") {
         std::string key = p.Word("a preference key");
         PrefValue v;

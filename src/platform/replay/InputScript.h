@@ -51,6 +51,16 @@ struct InputScript {
     int width = 0, height = 0; // 0: as the run has it
     bool splitView = false;
     bool autopilot = false; // the race autopilot drives, as with --autopilot
+    std::string date;       // the day it was played ("2026-12-23"); empty: today
+    bool daily = false;     // the day's challenge
+    // Where the engine's clocks stood when a recording started in the middle of a session (a race
+    // started from the menu); a replay starts its engine there.
+    struct Clock {
+        bool set = false;
+        long long frame = 0;
+        double time = 0, unscaledTime = 0, realtime = 0, accumulator = 0;
+        float timeScale = 1, volume = 1;
+    } clock;
     long long frames = -1;
     float step = 0; // seconds per frame; 0: the runner's own
     std::vector<std::pair<std::string, PrefValue>> prefs;

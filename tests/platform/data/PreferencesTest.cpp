@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <filesystem>
@@ -131,55 +132,184 @@ TEST_F(PreferenceStore, KilledWriterLosesNoCommittedKey) {
     }
 }
 
-TEST_F(PreferenceStore, DamagedFileIsMovedAsideAndReported) {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A database another program made: its own tables, or ours laid out otherwise.
+void WriteForeignDatabase(const std::string& path, const char* sql) {
+    fs::remove(path);
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string Joined(const LogCapture& log) {
+    std::string text;
+    for (const auto& line : log.Lines()) text += line.text + "\n";
+    return text;
+}
+
+constexpr std::size_t WalHeader = 32, FrameHeader = 24;
+
+TEST_F(PreferenceStore, DamagedStoreIsMovedAsideReportedAndRestoredFromTheLastGoodCopy) {
     struct Damage {
         const char* what;
+        bool withLog;  // spoiled while the write-ahead log still holds the latest keys
+        bool copyKept; // a last good copy exists to restore
         void (*spoil)(const std::string& path);
     };
     const Damage cases[] = {
-        {"not a database at all",
+        {"not a database at all", false, false,
          [](const std::string& path) {
              std::ofstream out(path, std::ios::binary | std::ios::trunc);
              for (int i = 0; i < 200; ++i) out << "this is not a database ";
          }},
-        {"pages overwritten",
+        {"pages overwritten", false, true,
          [](const std::string& path) {
              std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
              f.seekp(4096);
              std::string junk(8192, '\xA5');
              f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
          }},
+        {"another program's preferences table", false, true,
+         [](const std::string& path) {
+             WriteForeignDatabase(path, "CREATE TABLE preferences (name TEXT, data BLOB);"
+                                        "INSERT INTO preferences VALUES ('coin', x'00')");
+         }},
+        {"a schema table of another layout", false, true,
+         [](const std::string& path) {
+             WriteForeignDatabase(path, "CREATE TABLE schema_version (v TEXT, w TEXT);"
+                                        "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, "
+                                        "kind INTEGER NOT NULL, value NOT NULL)");
+         }},
+        {"another program's file", false, true,
+         [](const std::string& path) {
+             WriteForeignDatabase(path, "CREATE TABLE photos (id INTEGER, jpeg BLOB)");
+         }},
+        {"empty main file beside its log", true, true, [](const std::string& path) { WriteAll(path, ""); }},
+        {"a log frame damaged before later commits", true, true,
+         [](const std::string& path) {
+             std::string wal = ReadAll(path + "-wal");
+             std::size_t page =
+                 (static_cast<unsigned char>(wal[10]) << 8) | static_cast<unsigned char>(wal[11]);
+             wal[WalHeader + FrameHeader + 100] ^= 0x5A; // inside the first frame's page
+             WriteAll(path + "-wal", wal);
+             ASSERT_GT(wal.size(), WalHeader + 3 * (FrameHeader + page)) << "later frames to lose";
+         }},
+        {"a damaged log header", true, true,
+         [](const std::string& path) {
+             std::string wal = ReadAll(path + "-wal");
+             wal[17] ^= 0x01; // a salt: the header checksum no longer matches
+             WriteAll(path + "-wal", wal);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(Preferences::Open(dir.string()));
-        for (int i = 0; i < 400; ++i) Preferences::SetString("k" + std::to_string(i), std::string(100, 'v'));
-        Preferences::Close();
+        Preferences::SetInt("banked", 7);
+        Preferences::KeepLastGood();
+        for (int i = 0; i < 150; ++i) Preferences::SetString("k" + std::to_string(i), std::string(100, 'v'));
+        if (c.withLog) {
+            // What a game killed after these sets leaves: the keys only in the log.
+            Preferences::Save();
+            for (int i = 0; i < 6; ++i) Preferences::SetInt("late" + std::to_string(i), i);
+            std::string main = ReadAll(DbPath()), wal = ReadAll(DbPath() + "-wal");
+            ASSERT_GT(wal.size(), WalHeader);
+            Preferences::Close();
+            WriteAll(DbPath(), main);
+            WriteAll(DbPath() + "-wal", wal);
+        } else {
+            Preferences::Close();
+        }
+        if (!c.copyKept) fs::remove(DbPath() + Preferences::LastGoodSuffix);
         c.spoil(DbPath());
-        std::ifstream before(DbPath(), std::ios::binary);
-        std::string damaged((std::istreambuf_iterator<char>(before)), {});
+        std::string damaged = ReadAll(DbPath());
+        std::string damagedLog = ReadAll(DbPath() + "-wal");
 
         LogCapture log;
         EXPECT_TRUE(Preferences::Open(dir.string()));
         std::string aside;
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".damaged-") != std::string::npos &&
-                e.path().extension() != ".db-wal")
+        for (const auto& e : fs::directory_iterator(dir)) {
+            std::string name = e.path().filename().string();
+            if (name.find(".damaged-") != std::string::npos && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
                 aside = e.path().string();
+        }
         ASSERT_FALSE(aside.empty());
         EXPECT_TRUE(log.Contains(DbPath())) << "the warning names the damaged file";
         EXPECT_TRUE(log.Contains(aside)) << "and where it went";
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-        std::ifstream kept(aside, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), damaged)
-            << "nothing is overwritten";
-        // A fresh store works.
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_EQ(ReadAll(aside), damaged) << "nothing is overwritten";
+        if (c.withLog) {
+            EXPECT_EQ(ReadAll(aside + "-wal"), damagedLog) << "the log is kept beside it";
+        }
         EXPECT_FALSE(Preferences::HasKey("k1"));
+        if (c.copyKept) {
+            EXPECT_TRUE(log.Contains("restored the last good copy"));
+            EXPECT_EQ(Preferences::GetInt("banked"), 7) << "what was banked survives";
+        } else {
+            EXPECT_TRUE(log.Contains("started a fresh store"));
+            EXPECT_FALSE(Preferences::HasKey("banked"));
+        }
         Preferences::SetInt("fresh", 1);
         EXPECT_EQ(Preferences::GetInt("fresh"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the store in use reads and writes";
         Preferences::Close();
-        fs::remove(aside);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
     }
+}
+
+TEST_F(PreferenceStore, ATornLastWriteIsNoDamage) {
+    // A game killed while writing its last key never saw that key saved; the keys before it stay.
+    Preferences::Save();
+    for (int i = 0; i < 4; ++i) Preferences::SetInt("late" + std::to_string(i), i);
+    std::string main = ReadAll(DbPath()), wal = ReadAll(DbPath() + "-wal");
+    Preferences::Close();
+    wal[wal.size() - 10] ^= 0x5A;
+    WriteAll(DbPath(), main);
+    WriteAll(DbPath() + "-wal", wal);
+    LogCapture log;
+    ASSERT_TRUE(Preferences::Open(dir.string()));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << Joined(log);
+    EXPECT_EQ(Preferences::GetInt("late2", -1), 2);
+    EXPECT_FALSE(Preferences::HasKey("late3"));
+}
+
+TEST_F(PreferenceStore, AStoreLockedByAnotherProgramIsLeftAloneAndTheRunSavesNothing) {
+    Preferences::SetInt("coin", 1234);
+    Preferences::Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    std::string before = ReadAll(DbPath());
+    {
+        LogCapture log;
+        EXPECT_FALSE(Preferences::Open(dir.string()));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+        EXPECT_TRUE(log.Contains("in use by another program")) << Joined(log);
+        Preferences::SetInt("coin", 1); // kept in memory for this run only
+        EXPECT_EQ(Preferences::GetInt("coin"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "said once";
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
+    EXPECT_EQ(ReadAll(DbPath()), before);
+    sqlite3_close(other);
+    ASSERT_TRUE(Preferences::Open(dir.string()));
+    EXPECT_EQ(Preferences::GetInt("coin"), 1234);
 }
 
 TEST(PreferenceFolder, FollowsXdgDataHome) {

@@ -135,7 +135,11 @@ TEST_F(InputPlayerTest, ARecordingHoldsWhatArrivedOnItsFramesAndPlaysTheSameAgai
     MakeButton("Race", "RACE", 100, 100, car);
     const char* script = "1f click Race\n3f key press Escape\n5f tilt 0.25\n6f pad press South\n";
     InputRecorder recorder;
-    recorder.Begin(9, "Menu", Step, false);
+    InputScript header;
+    header.seed = 9;
+    header.scene = "Menu";
+    header.step = Step;
+    recorder.Begin(header);
     Play(script, 10);
     recorder.End(engine.frameCount);
     EXPECT_EQ(clicks, std::vector<std::string>{"Car1/Race"});

@@ -42,8 +42,6 @@ struct WheelRays final : btVehicleRaycaster {
     }
 };
 
-constexpr float Efficiency = 0.9f;
-
 } // namespace
 
 struct CarController::Vehicle {
@@ -109,9 +107,9 @@ Rigidbody* CarController::rigidbody() const {
 }
 
 std::string CarController::GearText() const {
-    if (gear_ < 0) return "R";
-    if (gear_ == 0) return "N";
-    return std::to_string(gear_);
+    if (gear() < 0) return "R";
+    if (gear() == 0) return "N";
+    return std::to_string(gear());
 }
 
 int CarController::wheelsOnGround() const {
@@ -120,14 +118,6 @@ int CarController::wheelsOnGround() const {
     for (int i = 0; i < vehicle_->car->getNumWheels(); ++i)
         n += vehicle_->car->getWheelInfo(i).m_raycastInfo.m_isInContact;
     return n;
-}
-
-float CarController::TorqueAt(float rpm) const {
-    if (torqueCurve.empty()) return 1;
-    if (torqueCurve.size() == 1) return torqueCurve[0];
-    float t = Mathf::InverseLerp(idleRpm, maxRpm, rpm) * static_cast<float>(torqueCurve.size() - 1);
-    std::size_t i = std::min(static_cast<std::size_t>(t), torqueCurve.size() - 2);
-    return Mathf::Lerp(torqueCurve[i], torqueCurve[i + 1], t - static_cast<float>(i));
 }
 
 // The vehicle is built at the first physics step, once the designer's fields are all in.
@@ -191,7 +181,27 @@ void CarController::Build() {
     world->dynamics().addAction(v->car.get());
     bp->actions.push_back(v->car.get());
     vehicle_ = std::move(v);
-    if (gear_ == 0) gear_ = 1;
+    if (gearbox_.gear() == 0) gearbox_.Engage(1);
+}
+
+float CarController::ReadThrottle(float throttle, float forwardSpeed, float& brake) {
+    if (throttle > 0) {
+        if (forwardSpeed < -0.5f) {
+            brake = std::max(brake, throttle);
+            return 0;
+        }
+        if (gearbox_.gear() < 1) gearbox_.Engage(1);
+        return throttle;
+    }
+    if (throttle < 0) {
+        if (forwardSpeed > 0.5f) {
+            brake = std::max(brake, -throttle);
+            return 0;
+        }
+        gearbox_.Engage(-1);
+        return -throttle;
+    }
+    return 0;
 }
 
 void CarController::OnFixedUpdate() {
@@ -217,57 +227,14 @@ void CarController::OnFixedUpdate() {
     float steer = canControl ? Mathf::Clamp(steerInput, -1.0f, 1.0f) : 0.0f;
     float brake = canControl ? Mathf::Clamp01(brakeInput) : 0.0f;
 
-    // Throttle against the direction of travel brakes first; from a standstill it picks the gear.
-    float drive = 0;
-    if (throttle > 0) {
-        if (v < -0.5f) {
-            brake = std::max(brake, throttle);
-        } else {
-            if (gear_ < 1) gear_ = 1;
-            drive = throttle;
-        }
-    } else if (throttle < 0) {
-        if (v > 0.5f) {
-            brake = std::max(brake, -throttle);
-        } else {
-            gear_ = -1;
-            drive = -throttle;
-        }
-    }
+    float drive = ReadThrottle(throttle, v, brake);
 
     float wheelRpm = std::fabs(v) / (2 * Mathf::Pi * wheelRadius) * 60;
-    int gears = static_cast<int>(gearRatios.size());
-    if (gear_ > gears) gear_ = std::max(gears, 1);
-    auto ratioOf = [&](int g) {
-        if (g < 0) return reverseRatio * finalDrive;
-        if (g == 0 || gears == 0) return finalDrive;
-        return gearRatios[static_cast<std::size_t>(g - 1)] * finalDrive;
-    };
-    if (shiftTimer_ > 0) {
-        shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
-    } else if (gear_ >= 1) {
-        float r = wheelRpm * ratioOf(gear_);
-        if (r > shiftUpRpm && gear_ < gears) {
-            ++gear_;
-            shiftTimer_ = shiftTime;
-        } else if (r < shiftDownRpm && gear_ > 1) {
-            --gear_;
-            shiftTimer_ = shiftTime * 0.5f;
-        }
-    }
-    float ratio = ratioOf(gear_);
+    gearbox_.Update(*this, wheelRpm, dt);
+    float ratio = gearbox_.Ratio(*this);
     float engineRpm = wheelRpm * ratio;
-    // Below the road speed of idle the clutch slips: the engine revs with the throttle.
-    float wanted =
-        std::max(engineRpm, idleRpm + drive * 1800 * (1 - Mathf::Clamp01(engineRpm / (idleRpm + 1800))));
-    if (shifting()) wanted = std::max(idleRpm, engineRpm);
-    rpm_ += (std::min(wanted, maxRpm) - rpm_) * std::min(1.0f, dt * 12);
-
-    float torque = drive * maxEngineTorque * TorqueAt(std::max(engineRpm, idleRpm));
-    if (shifting() || engineRpm >= maxRpm) torque = 0;
-    float limit = gear_ < 0 ? maxReverseSpeed : maxSpeed;
-    torque *= Mathf::Clamp01((limit - std::fabs(speedKmh_)) / 4);
-    float force = torque * ratio * Efficiency / wheelRadius * (gear_ < 0 ? -1.0f : 1.0f);
+    rpm_ = EngineTorque::NextRpm(*this, rpm_, engineRpm, drive, shifting(), dt);
+    float force = EngineTorque::DriveForce(*this, drive, engineRpm, ratio, gear(), shifting(), speedKmh_);
 
     float perWheelBrake = (brake * brakeForce + (drive == 0 ? engineBraking : 0.0f)) * 0.25f * dt;
     for (int i = 0; i < 4; ++i) {
@@ -276,20 +243,13 @@ void CarController::OnFixedUpdate() {
         car.setBrake(perWheelBrake, i);
     }
 
-    // The wheel lock that gives the chosen sideways grip at this speed, but never beyond full lock.
-    float wheelBase = frontAxle + rearAxle;
-    float fast = std::max(std::fabs(v), 1.0f);
-    float lock = std::min(maxSteerAngle,
-                          std::atan(wheelBase * steerLateralAcceleration / (fast * fast)) * Mathf::Rad2Deg);
-    steerAngle_ = Mathf::MoveTowards(steerAngle_, steer * lock, steerSpeed * dt);
+    steerAngle_ = Steering::Turn(*this, steerAngle_, steer, v, dt);
     car.setSteeringValue(steerAngle_ * Mathf::Deg2Rad, 0);
     car.setSteeringValue(steerAngle_ * Mathf::Deg2Rad, 1);
 
-    float speedAbs = velocity.Magnitude();
-    if (speedAbs > 1e-3f) {
-        float g = vehicle_->world->gravity().Magnitude();
-        float rolling = rollingResistance * chassis.getMass() * g * Mathf::Clamp01(speedAbs / 0.5f);
-        Vector3 resist = velocity * (-(airDrag * speedAbs * speedAbs + rolling) / speedAbs);
+    if (velocity.Magnitude() > 1e-3f) {
+        Vector3 resist =
+            Resistance::Force(*this, velocity, chassis.getMass(), vehicle_->world->gravity().Magnitude());
         chassis.applyCentralForce(PhysicsWorld::ToBt(resist));
     }
 }

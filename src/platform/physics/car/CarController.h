@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/car/CarParts.h"
 
 #include <memory>
 #include <string>
@@ -83,10 +84,10 @@ public:
     float speed() const { return speedKmh_; }
     float rpm() const { return rpm_; }
     // 1.. forward gears, 0 neutral (no body yet), -1 reverse.
-    int gear() const { return gear_; }
+    int gear() const { return gearbox_.gear(); }
     // "R", "N" or the gear's number.
     std::string GearText() const;
-    bool shifting() const { return shiftTimer_ > 0; }
+    bool shifting() const { return gearbox_.shifting(); }
     // Front wheels' angle, degrees, positive to the right.
     float steerAngle() const { return steerAngle_; }
     int wheelsOnGround() const;
@@ -101,13 +102,14 @@ private:
     struct Vehicle;
     void Build();
     void Release();
-    float TorqueAt(float rpm) const;
+    // Throttle against the direction of travel brakes first; from a standstill it picks the gear.
+    // Returns the drive, 0..1, and raises `brake` where the throttle brakes.
+    float ReadThrottle(float throttle, float forwardSpeed, float& brake);
 
     std::unique_ptr<Vehicle> vehicle_;
     float speedKmh_ = 0;
     float rpm_ = 0;
-    int gear_ = 0;
-    float shiftTimer_ = 0;
+    Gearbox gearbox_;
     float steerAngle_ = 0;
 };
 

@@ -1,0 +1,112 @@
+#include "objects/CoinObject.h"
+
+#include "game/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "player/PlayerController.h"
+
+namespace Velmora::InfiniteObjects {
+
+VELMORA_REGISTER_COMPONENT(CoinObject)
+
+using Game::GameManager;
+using Platform::Vector3;
+
+void CoinObject::Describe(Platform::TypeBuilder& t) {
+    CollidableObject::Describe(t);
+    t.Field("coinType", &CoinObject::coinType).Field("collectSpeed", &CoinObject::collectSpeed);
+    t.Field("rotationSpeed", &CoinObject::rotationSpeed).Field("rotationDelay", &CoinObject::rotationDelay);
+}
+
+void CoinObject::OnCreate() {
+    CollidableObject::OnCreate();
+    playerLayer = Platform::Layers::NameToLayer("Player");
+    coinMagnetLayer = Platform::Layers::NameToLayer("CoinMagnet");
+    collectPoint = {0, 1, 0};
+    startLocalPosition = transform().localPosition();
+    canRotate = false;
+    collect = false;
+    SetEnabled(rotationSpeed != 0);
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, true);
+    if (rotationSpeed > 0) StartSpin(rotationDelay);
+}
+
+void CoinObject::Init() {
+    CollidableObject::Init();
+    objectType = Game::ObjectType::Coin;
+}
+
+void CoinObject::StartSpin(float delay) {
+    // Routines need an active object; a coin made inside an idle pool starts its spin when enabled.
+    if (!gameObject().activeInHierarchy()) return;
+    StopRoutine(SpinRoutine);
+    StartRoutine(SpinRoutine, DelayedSpin(delay));
+}
+
+Platform::Routine CoinObject::DelayedSpin(float delay) {
+    if (delay > 0) co_await Platform::WaitSeconds(delay);
+    canRotate = true;
+}
+
+void CoinObject::OnEnable() {
+    // Switching the coin off stops its delayed spin; it resumes waiting when the coin is back.
+    if (rotationSpeed > 0 && !canRotate && !IsRoutineRunning(SpinRoutine)) StartSpin(rotationDelay);
+}
+
+void CoinObject::OnDisable() {
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, false);
+}
+
+void CoinObject::OnDestroy() {
+    GameManager::ListenToPause(this, &CoinObject::GamePaused, false);
+}
+
+void CoinObject::GamePaused(bool paused) {
+    if (rotationSpeed <= 0) return;
+    if (paused)
+        StopRoutine(SpinRoutine);
+    else
+        StartSpin(0);
+}
+
+void CoinObject::OnTriggerEnter(Platform::Collider& other) {
+    int layer = other.gameObject().layer();
+    if (layer != playerLayer && layer != coinMagnetLayer) return;
+    if (collect) return;
+    CollectCoin();
+}
+
+void CoinObject::CollectCoin() {
+    Player::PlayerController* player = Player::PlayerController::instance;
+    GameManager* game = GameManager::instance;
+    if (!player || !game) return;
+    coinValue = game->CoinCollected();
+    transform().SetParent(&player->transform(), true);
+    // The coin now belongs to the player: a platform released behind it must not pull it back
+    // mid-flight, uncounted.
+    UnsubscribeFromPlatform();
+    collect = true;
+    SetEnabled(true);
+}
+
+void CoinObject::OnUpdate() {
+    Platform::Transform& self = transform();
+    if (canRotate) self.Rotate({0, rotationSpeed, 0}, true);
+    if (!collect) return;
+    Vector3 local = self.localPosition();
+    if (local != collectPoint) {
+        self.SetLocalPosition(Vector3::MoveTowards(local, collectPoint, collectSpeed));
+        return;
+    }
+    bool primary = coinType == CoinType::Primary;
+    if (Player::PlayerController* player = Player::PlayerController::instance) player->CoinCollected(primary);
+    if (GameManager* game = GameManager::instance) game->CoinCollected(coinValue, primary);
+    collect = false;
+    SetEnabled(rotationSpeed != 0);
+    CollidableDeactivation();
+    self.SetLocalPosition(startLocalPosition);
+}
+
+} // namespace Velmora::InfiniteObjects

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "objects/CollidableObject.h"
+#include "platform/core/TypeInfo.h"
+
+namespace Velmora::InfiniteObjects {
+
+enum class CoinType { Primary = 0, Secondary = 1 };
+
+// A coin in a lane or in a pattern of coins. Touched by the player or the coin magnet, it takes
+// its value (doubled under the double-coin power-up), flies to a point just above the player and
+// is credited to the run when it gets there, once; then it goes back to its pool or its pattern.
+class CoinObject : public CollidableObject {
+    VELMORA_COMPONENT(CoinObject)
+public:
+    CoinType coinType = CoinType::Primary;
+    // Towards the collect point, per frame.
+    float collectSpeed = 0.75f;
+    // Degrees per frame about the vertical; 0: no spin.
+    float rotationSpeed = 2;
+    // Seconds after creation before the spin starts.
+    float rotationDelay = 0;
+
+    CoinObject() : CollidableObject(Game::ObjectType::Coin) {}
+    static void Describe(Platform::TypeBuilder& t);
+
+    void OnCreate() override;
+    void Init() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnUpdate() override;
+    void OnTriggerEnter(Platform::Collider& other) override;
+    void CollectCoin();
+    void GamePaused(bool paused);
+
+    bool IsCollecting() const { return collect; }
+    int GetCoinValue() const { return coinValue; }
+    bool CanRotate() const { return canRotate; }
+
+    static constexpr const char* SpinRoutine = "DelayedSpin";
+
+private:
+    Platform::Routine DelayedSpin(float delay);
+    void StartSpin(float delay);
+
+    int coinValue = 0;
+    int playerLayer = -1;
+    int coinMagnetLayer = -1;
+    bool collect = false;
+    Platform::Vector3 collectPoint{0, 1, 0};
+    Platform::Vector3 startLocalPosition;
+    bool canRotate = false;
+};
+
+} // namespace Velmora::InfiniteObjects
+
+VELMORA_ENUM(Velmora::InfiniteObjects::CoinType, "CoinType", {{"Primary", 0}, {"Secondary", 1}})

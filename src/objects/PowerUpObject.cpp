@@ -1,0 +1,40 @@
+#include "objects/PowerUpObject.h"
+
+#include "game/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+
+namespace Velmora::InfiniteObjects {
+
+VELMORA_REGISTER_COMPONENT(PowerUpObject)
+
+void PowerUpObject::Describe(Platform::TypeBuilder& t) {
+    CollidableObject::Describe(t);
+    t.Field("powerUpType", &PowerUpObject::powerUpType);
+}
+
+void PowerUpObject::OnCreate() {
+    CollidableObject::OnCreate();
+    playerLayer = Platform::Layers::NameToLayer("Player");
+}
+
+void PowerUpObject::Init() {
+    CollidableObject::Init();
+    objectType = Game::ObjectType::PowerUp;
+}
+
+void PowerUpObject::OnUpdate() {
+    transform().Rotate({0, SpinSpeed * Platform::Time::deltaTime(), 0});
+}
+
+void PowerUpObject::OnTriggerEnter(Platform::Collider& other) {
+    if (other.gameObject().layer() != playerLayer) return;
+    if (Game::GameManager* game = Game::GameManager::instance) game->ActivatePowerUp(powerUpType, true);
+    // Switched off but still on its platform: it goes with the platform's release.
+    Deactivate();
+}
+
+} // namespace Velmora::InfiniteObjects
