@@ -142,8 +142,9 @@ struct Stretch {
 void BM_CollidableStretchFrame(benchmark::State& state) {
     Stretch stretch;
     if (!stretch.ok) return state.SkipWithError("the stretch was not built from the shipped data");
-    // Long enough for every platform to come round once and the pools and lists to settle.
-    for (int i = 0; i < 900; ++i) stretch.Advance();
+    // A minute of frames: every platform comes round a dozen times and the physics' pair and pose
+    // caches reach their size (with 15 s, a few growths a 20,000 frames were still left).
+    for (int i = 0; i < 3600; ++i) stretch.Advance();
     int coinsBefore = stretch.data->GetLevelCoins(true);
     long long before = Velmora::Bench::Allocations();
     for (auto _ : state) stretch.Advance();

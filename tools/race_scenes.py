@@ -309,7 +309,8 @@ CRASH_TRIGGER_LAYER = "PlayerTrigger"
 
 def car_controller(car):
     l = car["body"][2]
-    f = dict(halfTrack=wheel_track(car), frontAxle=l / 2 - 0.9, rearAxle=l / 2 - 0.9, wheelRadius=0.36,
+    # After the crash the controls are off and the car brakes to a stop instead of coasting into more traffic.
+    f = dict(offBrake=0.6, halfTrack=wheel_track(car), frontAxle=l / 2 - 0.9, rearAxle=l / 2 - 0.9, wheelRadius=0.36,
              wheelHeight=0.5, frontLeftWheel=Ref("PlayerCar/WheelFL"), frontRightWheel=Ref("PlayerCar/WheelFR"),
              rearLeftWheel=Ref("PlayerCar/WheelRL"), rearRightWheel=Ref("PlayerCar/WheelRR"))
     f.update(car.get("handling", {}))
@@ -345,9 +346,14 @@ def player_car(car):
     o.add("BoxCollider", center=[0, 0.35 + h / 2, 0], size=[w, h + 0.2, l])
     o.add(*car_controller(car))
     o.add("CarPlayerInput")
-    o.add("CarCrash")
+    o.add("CarCrash", sparks=Ref("PlayerCar/Sparks", "ParticleSystem"), crashSound={"name": "crash"})
     o.add("Autopilot", enabled=False, lanes=LANES, cruiseSpeed=car.get("cruise", 150))
     o.add("AudioSource", clip={"name": "engine"}, loop=True, volume=0.45)
+    # Thrown forward and up from the nose at the crash.
+    o.child(Obj("Sparks", (0, 0.6, l / 2 + 0.1), rot=[-20, 0, 0], layer="Player").add(
+        "ParticleSystem", playOnAwake=False, looping=False, duration=0.3, burstCount=60, rateOverTime=20,
+        startLifetime=0.6, startSpeed=7, startSize=0.14, coneAngle=70, gravity=9, startColor=[1, 0.85, 0.3, 1],
+        endColor=[1, 0.3, 0.05, 0]))
     crash = o.child(Obj("CrashTrigger", layer=CRASH_TRIGGER_LAYER))
     crash.add("BoxCollider", isTrigger=True, center=[0, 0.35 + h / 2, 0], size=[w + 0.3, h + 0.6, l + 0.3])
     car_look(car, o, wheels=False)
@@ -496,7 +502,7 @@ def manager_fields():
                 leaderbestscore=Ref("Canvas/Leaderboard/BestValue", "Text"), pause=Ref("Canvas/Pause"),
                 unlockchev=Ref("Canvas/Leaderboard/unlockchev"), unlockf1=Ref("Canvas/Leaderboard/unlockf1"),
                 unlocklama=Ref("Canvas/Leaderboard/unlocklama"),
-                unlocknascar=Ref("Canvas/Leaderboard/unlocknascar"))
+                unlocknascar=Ref("Canvas/Leaderboard/unlocknascar"), newBest=Ref("Canvas/Leaderboard/NewBest"))
 
 
 def race_canvas(car):
@@ -505,6 +511,10 @@ def race_canvas(car):
     score.child(label("Caption", "SCORE", (0.5, 0), (0, 5), (200, 18), font=14, colour=(1, 0.85, 0.5, 1),
                       pivot=(0.5, 0)))
     score.child(label("Score", "0", (0.5, 0), (0, 22), (200, 38), font=32, pivot=(0.5, 0)))
+    # "+10" under the score at every pass, drifting up into it as it fades.
+    score.child(label("Pass", "+10", (0.5, 1), (0, 40), (120, 34), font=28, colour=(0.55, 1, 0.45, 1),
+                      active=False))
+    score.add("PassPopup", label=Ref("Canvas/ScoreCount/Pass", "Text"))
     dash = c.child(panel("Dashboard", (1, 1), (-20, -20), (300, 150), pivot=(1, 1)))
     dash.add("CarDashboard", car=Ref("PlayerCar"), speedDialEnd=max(240, car["handling"]["maxSpeed"] + 20),
              rpmDialEnd=car["handling"].get("maxRpm", 7000) + 1000)
@@ -525,6 +535,8 @@ def race_canvas(car):
     board.child(label("ScoreValue", "0", (0.5, 0), (110, 120), (200, 40), font=32))
     board.child(label("BestCaption", "Best score", (0.5, 0), (-110, 170), (200, 30), font=20))
     board.child(label("BestValue", "0", (0.5, 0), (110, 170), (200, 40), font=32))
+    board.child(label("NewBest", "NEW BEST!", (0.5, 0), (0, 92), (300, 30), font=24, colour=(1, 0.85, 0.2, 1),
+                      active=False))
     for i, (flag, obj) in enumerate(UNLOCK_NAMES.items()):
         name = next(k["name"] for k in CARS if k["flag"] == flag)
         board.child(label(obj, f"NEW CAR UNLOCKED: {name.upper()}", (0.5, 0), (0, 230 + 36 * i), (480, 32),
@@ -581,8 +593,9 @@ def menu_scene():
     trophies.child(label("Caption", "Coin trophies", (0.5, 0), (0, 16), (300, 24), font=16))
     for i, (name, need, colour) in enumerate(TROPHIES):
         slot = trophies.child(panel(f"Trophy{i + 1}", (0, 0), (50 + 86 * i, 78), (70, 70), colour))
-        slot.child(label("Name", name, (0.5, 1), (0, -10), (70, 18), font=12, colour=(0.1, 0.1, 0.1, 1)))
         slot.child(panel(f"bl{i + 1}", (0, 0), (0, 0), (0, 0), (0.08, 0.08, 0.1, 0.92), amax=(1, 1)))
+        # Over the lock, so a trophy still to win shows its name too.
+        slot.child(label("Name", name, (0.5, 1), (0, -12), (66, 18), font=12, colour=(0.85, 0.85, 0.9, 1)))
         slot.child(label("Need", f"{need}", (0.5, 0.5), (0, 0), (70, 20), font=12))
     c.add("coin", Cointext=Ref("Canvas/Stats/Best", "Text"), Cointext2=Ref("Canvas/Stats/Coins", "Text"),
           bl1=Ref("Canvas/Trophies/Trophy1/bl1"), bl2=Ref("Canvas/Trophies/Trophy2/bl2"),
@@ -593,11 +606,12 @@ def menu_scene():
         tile = garage.child(panel(f"Car{i + 1}", (0, 0), (118 + 236 * i, 85), (220, 160), (0.08, 0.09, 0.13, 0.85)))
         tile.child(panel("Stripe", (0, 0), (0, 0), (0, 6), car["colour"], amax=(1, 0), pivot=(0.5, 0)))
         tile.child(label("Name", car["name"], (0.5, 0), (0, 30), (210, 30), font=20))
-        tile.child(label("Scene", car["scene"], (0.5, 0), (0, 58), (210, 20), font=12, colour=(0.6, 0.6, 0.65, 1)))
         start = tile.child(button("Race", "RACE", (0.5, 1), (0, -34), (150, 44)))
         start.add("RaceStartButton", scene=car["scene"])
         cover = tile.child(panel("Cover", (0, 0), (0, 0), (0, 0), (0.02, 0.02, 0.04, 0.93), amax=(1, 1)))
         if car["flag"]:
+            cover.child(label("CarName", car["name"], (0.5, 0), (0, 24), (210, 28), font=20,
+                              colour=(0.85, 0.85, 0.9, 1)))
             cover.child(label("Locked", "LOCKED", (0.5, 0.5), (0, -18), (200, 34), font=26, colour=(1, 0.4, 0.3, 1)))
             cover.child(label("Need", f"{car['coins']:,} coins".replace(",", " "), (0.5, 0.5), (0, 20), (200, 26),
                               font=18))

@@ -113,15 +113,15 @@ def menu(rs, objs, canvas):
     vr.add("VrToggle", starter=rs.Ref("VrStart"), label=rs.Ref(bar_path + "/Vr/Label", "Text"))
     on_click(vr, call(rs, bar_path + "/Vr", "VrToggle.Toggle"))
     credits = slot_button("Credits", "CREDITS")
-    credits.add("PanelSwitch", show=[rs.Ref(c + "/CreditsPanel")])
+    credits.add("PanelSwitch", show=[rs.Ref(c + "/CreditsPanel")], dialog=True)
     on_click(credits, call(rs, bar_path + "/Credits", "PanelSwitch.Switch"))
     web = slot_button("WebPage", "WEB PAGE")
     click(rs, web, bar_path + "/WebPage", "pro")
     noads = slot_button("NoAds", "NO ADS")
-    noads.add("PanelSwitch", show=[rs.Ref(c + "/NoAdsPanel")])
+    noads.add("PanelSwitch", show=[rs.Ref(c + "/NoAdsPanel")], dialog=True)
     on_click(noads, call(rs, bar_path + "/NoAds", "PanelSwitch.Switch"))
     clear = slot_button("ClearData", "CLEAR DATA", RED)
-    clear.add("PanelSwitch", show=[rs.Ref(c + "/ClearPanel")])
+    clear.add("PanelSwitch", show=[rs.Ref(c + "/ClearPanel")], dialog=True)
     on_click(clear, call(rs, bar_path + "/ClearData", "PanelSwitch.Switch"))
     canvas.add("adblokkvane", gomb=rs.Ref(bar_path + "/NoAds"))
     for garage in canvas.children:
@@ -156,17 +156,17 @@ def menu(rs, objs, canvas):
     panel.child(rs.label("List", "No races yet", (0.5, 0), (0, 226), (520, 320), font=18))
     panel.child(back_button(rs, c + "/TopTenPanel", panel))
 
-    panel = canvas.child(rs.panel("CreditsPanel", (0.5, 0.5), (0, 0), (560, 420), DARK, active=False))
+    panel = canvas.child(dialog(rs.panel("CreditsPanel", (0.5, 0.5), (0, 0), (560, 420), DARK, active=False)))
     panel.child(rs.label("Text", CREDITS, (0.5, 0), (0, 170), (520, 300), font=20))
     panel.child(back_button(rs, c + "/CreditsPanel", panel))
 
-    panel = canvas.child(rs.panel("NoAdsPanel", (0.5, 0.5), (0, 0), (520, 260), DARK, active=False))
+    panel = canvas.child(dialog(rs.panel("NoAdsPanel", (0.5, 0.5), (0, 0), (520, 260), DARK, active=False)))
     panel.add("adblock")
     panel.child(rs.label("Text", "Adverts are off.\nThank you for playing!", (0.5, 0), (0, 90), (480, 80),
                          font=22))
     panel.child(back_button(rs, c + "/NoAdsPanel", panel))
 
-    panel = canvas.child(rs.panel("ClearPanel", (0.5, 0.5), (0, 0), (560, 280), DARK, active=False))
+    panel = canvas.child(dialog(rs.panel("ClearPanel", (0.5, 0.5), (0, 0), (560, 280), DARK, active=False)))
     panel.child(rs.label("Question", "Clear all saved data?\nBest score, coins and unlocked cars are lost.",
                          (0.5, 0), (0, 80), (520, 80), font=20))
     yes = panel.child(rs.button("Yes", "CLEAR", (0.5, 1), (-110, -44), (180, 48), RED))
@@ -184,6 +184,11 @@ def menu(rs, objs, canvas):
     cover.child(rs.label("Title", "VELMORA", (0.5, 0.5), (0, -20), (700, 90), font=72, colour=(1, 0.6, 0.2, 1)))
     cover.child(rs.label("Sub", "racing", (0.5, 0.5), (0, 50), (400, 30), font=22))
     objs.append(splash)
+
+
+def dialog(panel):
+    """A dialog takes the pointer, so nothing behind it can be pressed while it is open."""
+    return lock_cover(panel)
 
 
 def lock_cover(cover):
@@ -232,7 +237,8 @@ def pause_buttons(rs, panel, path, car, y):
 
 def results(rs, board, path):
     """The results' own buttons sit just below the panel, clear of its unlock announcements."""
-    board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"))
+    board.add("LeaderboardView", best=rs.Ref(path + "/BestValue", "Text"),
+              shareLabel=rs.Ref(path + "/Share/Label", "Text"))
     # Beside the results: the car's top 10 with this race in it.
     top = board.child(rs.panel("TopTen", (1, 0.5), (170, -20), (300, 380), (0.05, 0.06, 0.10, 0.88)))
     top.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, 360), font=16))

@@ -12,11 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/media/Camera.h"
 #include "platform/services/Application.h"
-#include "platform/services/RewardedVideoAd.h"
 #include "platform/services/Screen.h"
 #include "platform/services/VrLayer.h"
 #include "platform/widgets/Canvas.h"
-#include "platform/widgets/EventSystem.h"
 #include "platform/widgets/Graphic.h"
 #include "platform/widgets/InputEvent.h"
 

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <thread>
 
 extern char** environ;
@@ -37,12 +38,15 @@ bool OpenInBrowser(const std::string& url) {
         Log::Error("Could not start xdg-open for " + url + ": error " + std::to_string(rc));
         return false;
     }
-    // Reap the opener when it exits so it leaves no zombie; the game does not wait for it.
-    std::thread([pid] {
+    // Reap the opener when it exits so it leaves no zombie; the game does not wait for it. Its failure (no
+    // browser, no desktop) is only known then, and is said then: the log belongs to the main thread.
+    std::thread([pid, url] {
         int status = 0;
         waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "velmora: xdg-open could not open %s\n", url.c_str());
     }).detach();
-    Log::Info("Opened " + url);
+    Log::Info("Asked xdg-open to open " + url);
     return true;
 }
 #endif

@@ -205,15 +205,20 @@ void InfiniteObjectHistory::Turn(ObjectLocation location) {
     CopyLocation(b, c, true);
     platformDistanceDataMap[c].CopyFrom(platformDistanceDataMap[b]);
 
+    // The leftover chain runs from the untaken branch (when it has pieces of that kind) through the
+    // old centre to its top. A leftover still there from the junction before is put in front of it,
+    // so that releasing from the bottom reaches every piece.
     ObjectLocation other = location == ObjectLocation::Right ? ObjectLocation::Left : ObjectLocation::Right;
-    std::size_t k = bottomPlatformObjectSpawned[L(other)] ? L(other) : c;
     auto leave = [&](Ref& turnTop, Ref& turnBottom, std::array<Ref, Locations>& tops,
                      std::array<Ref, Locations>& bottoms) {
+        const Ref& start = bottoms[L(other)] ? bottoms[L(other)] : bottoms[c];
         if (!turnTop)
-            turnBottom = bottoms[k];
-        else
-            turnTop->SetInfiniteObjectParent(tops[c]);
-        turnTop = tops[c];
+            turnBottom = start;
+        else if (start)
+            turnTop->SetInfiniteObjectParent(start);
+        // The newest root: the old centre's top, or the untaken branch's when the centre had none
+        // of that kind (then the branch was not hung under it).
+        if (const Ref& top = tops[c] ? tops[c] : tops[L(other)]) turnTop = top;
     };
     leave(topTurnPlatformObjectSpawned, bottomTurnPlatformObjectSpawned, topPlatformObjectSpawned,
           bottomPlatformObjectSpawned);

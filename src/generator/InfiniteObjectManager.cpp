@@ -232,9 +232,17 @@ InfiniteObject* InfiniteObjectManager::ObjectFromPool(int localIndex, ObjectType
     auto& pool = objectsPool[static_cast<std::size_t>(i)];
     int& cursor = objectPoolIndex[static_cast<std::size_t>(i)];
     InfiniteObject* result = nullptr;
-    if (!pool.empty()) {
-        InfiniteObject* under = pool[static_cast<std::size_t>(cursor)].Get();
-        if (under && !under->IsActive()) result = under;
+    // Normally the copy under the cursor is the oldest and idle. Junctions release pieces out of
+    // placement order, though, and a copy that stays in use under the cursor would make the pool
+    // grow on every call until it is released: look on round the ring for an idle one first.
+    const int size = static_cast<int>(pool.size());
+    for (int step = 0; step < size && !result; ++step) {
+        const int at = (cursor + step) % size;
+        InfiniteObject* candidate = pool[static_cast<std::size_t>(at)].Get();
+        if (candidate && !candidate->IsActive()) {
+            result = candidate;
+            cursor = at;
+        }
     }
     if (!result) {
         InfiniteObject* original = LocalIndexToInfiniteObject(localIndex, objectType);

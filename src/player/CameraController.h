@@ -13,6 +13,11 @@ public:
     static void Describe(Platform::TypeBuilder& t) { Behaviour::Describe(t); }
 
     void OnCreate() override;
+
+    // An obstacle hit: the view trembles briefly.
+    virtual void Shake() {}
+    // The track was lowered by amount after a slope: the camera goes down with the vehicle.
+    virtual void TransitionHeight(float amount);
 };
 
 } // namespace Velmora::Player

@@ -2,10 +2,12 @@
 
 #include "platform/core/Layers.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/car/CarCamera.h"
 #include "platform/physics/car/CarController.h"
+#include "race/dragon.h"
 #include "shell/Manager_Game.h"
 
 namespace Velmora::Game {
@@ -23,9 +25,25 @@ void CarCrash::OnTriggerEnter(Collider& other) {
     if (auto* body = GetComponentInParent<Rigidbody>())
         body->SetConstraints(int(RigidbodyConstraints::FreezePositionY) |
                              int(RigidbodyConstraints::FreezeRotationX));
+    bool first = Manager_Game::instance && !Manager_Game::instance->crashed();
     if (Manager_Game::instance) Manager_Game::instance->Die();
+    if (first) Effects();
+    // The car falls back off what it hit instead of driving on into it.
+    if (auto* body = GetComponentInParent<Rigidbody>()) {
+        float hit = 0;
+        if (auto* drive = other.GetComponentInParent<dragon>()) hit = drive->speed;
+        Vector3 v = body->velocity();
+        if (v.z > ReboundShare * hit) body->SetVelocity({v.x * ReboundShare, v.y, ReboundShare * hit});
+    }
     StartRoutine(StopControls());
     StartRoutine(BackToMenu());
+}
+
+void CarCrash::Effects() {
+    if (ParticleSystem* s = sparks) s->Play();
+    if (auto* source = GetComponentInParent<AudioSource>()) source->PlayOneShot(crashSound);
+    if (camera1)
+        if (auto* follow = camera1->GetComponent<CarCamera>()) follow->Shake(shake, shakeTime);
 }
 
 Routine CarCrash::StopControls() {

@@ -2,6 +2,8 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
+#include "platform/media/AudioClipRef.h"
+#include "platform/media/ParticleSystem.h"
 
 namespace Velmora::Game {
 
@@ -12,13 +14,23 @@ class CarCrash : public Platform::Behaviour {
     VELMORA_COMPONENT(CarCrash)
 public:
     Platform::Ref<Platform::GameObject> camera1;
+    // What the player sees and hears at the contact: sparks, a crash sound (on the car's audio source) and a
+    // short shake of the view.
+    Platform::Ref<Platform::ParticleSystem> sparks;
+    Platform::AudioClipRef crashSound;
+    float shake = 0.35f;
+    float shakeTime = 0.5f;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("camera1", &CarCrash::camera1);
+        t.Field("sparks", &CarCrash::sparks).Field("crashSound", &CarCrash::crashSound);
+        t.Field("shake", &CarCrash::shake).Field("shakeTime", &CarCrash::shakeTime);
     }
 
     static constexpr float StopControlsAfter = 1;
+    // At the contact the car drops to this share of the speed of the car it hit.
+    static constexpr float ReboundShare = 0.6f;
     static constexpr float MenuAfter = 5;
     static constexpr const char* MenuScene = "Dravikmenu";
 
@@ -26,6 +38,7 @@ public:
     void OnTriggerEnter(Platform::Collider& other) override;
 
 private:
+    void Effects();
     Platform::Routine StopControls();
     Platform::Routine BackToMenu();
 };

@@ -29,6 +29,7 @@ void LeaderboardView::face() {
     score = RaceScore();
     subject = ShareText(score);
     Application::SetClipboardText(subject);
+    if (shareLabel) shareLabel->text = CopiedText;
 }
 
 void LeaderboardView::OnPostScore() {

@@ -15,11 +15,16 @@ public:
     int score = 0;
     std::string subject;
     Platform::Ref<Platform::Text> best;
+    // The share button's label: says the text was copied once it is.
+    Platform::Ref<Platform::Text> shareLabel;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("leaderBoardID", &LeaderboardView::leaderBoardID).Field("best", &LeaderboardView::best);
+        t.Field("shareLabel", &LeaderboardView::shareLabel);
     }
+
+    static constexpr const char* CopiedText = "COPIED!";
 
     static std::string ShareText(int score);
 

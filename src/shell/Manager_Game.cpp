@@ -77,7 +77,10 @@ Routine Manager_Game::var() {
     if (Leaderboard) Leaderboard->SetActive(true);
     if (pause)
         if (auto* b = pause->GetComponent<Button>()) b->SetEnabled(false);
-    if (SaveManager::GetBestScore() < score) SaveManager::SetBestScore(score);
+    if (SaveManager::GetBestScore() < score) {
+        if (newBest) newBest->SetActive(true);
+        SaveManager::SetBestScore(score);
+    }
     Preferences::KeepLastGood();
 }
 

@@ -32,6 +32,8 @@ public:
     Platform::Ref<Platform::GameObject> unlockf1;
     Platform::Ref<Platform::GameObject> unlocklama;
     Platform::Ref<Platform::GameObject> unlocknascar;
+    // Shown on the results when this race beat the best score kept so far (which the panel still shows).
+    Platform::Ref<Platform::GameObject> newBest;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
@@ -40,6 +42,7 @@ public:
         t.Field("leaderbestscore", &Manager_Game::leaderbestscore).Field("pause", &Manager_Game::pause);
         t.Field("unlockchev", &Manager_Game::unlockchev).Field("unlockf1", &Manager_Game::unlockf1);
         t.Field("unlocklama", &Manager_Game::unlocklama).Field("unlocknascar", &Manager_Game::unlocknascar);
+        t.Field("newBest", &Manager_Game::newBest);
     }
 
     // One car of the unlock table: its flag key, the coin total it needs and where its flag and

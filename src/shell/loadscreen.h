@@ -4,7 +4,8 @@
 
 namespace Velmora::Game {
 
-// A splash overlay that takes itself away two seconds after its scene starts.
+// A splash overlay that takes itself away two seconds after its scene starts, shown once in a run of the
+// program: when its scene comes back later it goes at once.
 class loadscreen : public Platform::Behaviour {
     VELMORA_COMPONENT(loadscreen)
 public:

@@ -14,13 +14,20 @@ class PanelSwitch : public Platform::Behaviour {
 public:
     std::vector<Platform::Ref<Platform::GameObject>> show;
     std::vector<Platform::Ref<Platform::GameObject>> hide;
+    // Opens a dialog: refused while another dialog switch's panel is open (and this one does not close it).
+    bool dialog = false;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
-        t.Field("show", &PanelSwitch::show).Field("hide", &PanelSwitch::hide);
+        t.Field("show", &PanelSwitch::show)
+            .Field("hide", &PanelSwitch::hide)
+            .Field("dialog", &PanelSwitch::dialog);
     }
 
     void Switch();
+
+private:
+    bool AnotherPanelOpen() const;
 };
 
 } // namespace Velmora::Game

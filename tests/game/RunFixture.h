@@ -48,6 +48,9 @@ int CountOf(const std::string& prefix);
 class RecordingPlayer : public Player::PlayerController {
     VELMORA_COMPONENT(RecordingPlayer)
 public:
+    // The double skips the vehicle's set-up, which would switch it off until a run starts, so
+    // every call the game manager makes reaches the journal.
+    void Init() override {}
     void StartGame() override { Journal().push_back("player.StartGame"); }
     void GameOver(GameOverType t) override { Journal().push_back("player.GameOver(" + Name(t) + ")"); }
     void ResetValues(bool revive) override {
@@ -76,7 +79,6 @@ public:
     // Called on each PrepareForRevive, so a test can lay a platform after some attempts.
     std::function<void(int)> onPrepare;
     int prepares = 0;
-    void SetMoveDirection(Vector3 d) { moveDirection = d; }
     void StartGame() override { Journal().push_back("generator.StartGame"); }
     void PrepareForRevive(bool again) override {
         Journal().push_back(std::string("generator.PrepareForRevive(") + (again ? "true" : "false") + ")");

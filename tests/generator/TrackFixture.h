@@ -30,9 +30,10 @@ class TestPiece : public InfiniteObjects::InfiniteObject {
 public:
     Game::ObjectType kind = Game::ObjectType::Obstacle;
     int lanes = 7;
+    Game::PowerUpTypes power = Game::PowerUpTypes::None;
     static void Describe(Platform::TypeBuilder& t) {
         InfiniteObject::Describe(t);
-        t.Field("kind", &TestPiece::kind).Field("lanes", &TestPiece::lanes);
+        t.Field("kind", &TestPiece::kind).Field("lanes", &TestPiece::lanes).Field("power", &TestPiece::power);
     }
     void OnCreate() override {
         InfiniteObject::OnCreate();
@@ -43,6 +44,7 @@ public:
         objectType = kind;
     }
     int GetSlotPositionsMask() const override { return lanes; }
+    Game::PowerUpTypes GetPowerUpType() const override { return power; }
 };
 
 // A constant weight from distance 0 on.
@@ -83,8 +85,9 @@ protected:
         manager->scenes.emplace_back(s);
         return s;
     }
+    template <typename Rules = InfiniteObjects::AppearanceRules>
     TestPiece* Piece(const std::string& name, Game::ObjectType kind, float weight = 1) {
-        auto* p = Template<TestPiece>(name, 1, weight);
+        auto* p = Template<TestPiece, Rules>(name, 1, weight);
         p->kind = kind;
         auto& list = kind == Game::ObjectType::Obstacle ? manager->obstacles
                      : kind == Game::ObjectType::Coin   ? manager->coins

@@ -4,6 +4,7 @@
 #include "platform/core/Layers.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/car/CarCamera.h"
@@ -114,6 +115,33 @@ TEST(CrashInARace, TwoContactsBankTwiceButTheMenuComesFiveSecondsAfterTheFirst) 
     while (engine.time < first + 5.05) engine.Step(Dt);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravikmenu");
     EXPECT_FALSE(Manager_Game::instance) << "the race's manager went with its scene";
+}
+
+TEST(CrashInARace, TheFirstContactThrowsSparksAndTheCarBrakesToAStop) {
+    Preferences::OpenInMemory();
+    Preferences::DeleteAll();
+    Engine engine;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Dravik2"));
+    engine.Step(Dt);
+    GameObject* car = GameObject::FindWithTag("kocsi");
+    ASSERT_TRUE(car);
+    auto* crash = car->GetComponent<CarCrash>();
+    auto* control = car->GetComponent<CarController>();
+    ASSERT_TRUE(crash && control && crash->sparks);
+    EXPECT_FALSE(crash->sparks->isPlaying());
+    for (int i = 0; i < 150; ++i) {
+        control->throttleInput = 1;
+        engine.Step(Dt);
+    }
+    ASSERT_GT(control->speed(), 60);
+    auto* traffic = GameObject::Create("traffic");
+    traffic->SetLayer(Layers::NameToLayer("kocsi"));
+    crash->OnTriggerEnter(*traffic->AddComponent<BoxCollider>());
+    EXPECT_TRUE(crash->sparks->isPlaying());
+    ASSERT_TRUE(car->GetComponent<AudioSource>());
+    EXPECT_FALSE(car->GetComponent<AudioSource>()->oneShots().empty()) << "the crash is heard";
+    for (int i = 0; i < 200; ++i) engine.Step(Dt);
+    EXPECT_LT(control->speed(), 5) << "the crashed car does not coast on into more traffic";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/StaticData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -16,9 +17,11 @@
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/physics/Physics.h"
 #include "platform/widgets/Text.h"
 #include "player/ChaseController.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,10 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     GUIManager* gui = GUIManager::instance;
     AudioManager* audio = AudioManager::instance;
     ASSERT_TRUE(game && data && gui && audio && MissionManager::instance);
+    // The track stands still, so the score is what the calls below make; the driver's scene test
+    // moves it.
+    Velmora::Player::PlayerController::instance->GetComponent<Velmora::Player::RunDriver>()->SetEnabled(
+        false);
 
     // Start-up: the first character and the chaser are out, the menu shows, the music waits.
     ASSERT_TRUE(game->GetCharacter());
@@ -120,7 +127,14 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     game->TryRevive();
     Step(2);
     ASSERT_TRUE(game->IsGameActive());
-    EXPECT_NEAR(Velmora::Player::PlayerController::instance->transform().position().y, 0 + 1 + 0.5f, 1e-3f);
+    {
+        Vector3 revived = Velmora::Player::PlayerController::instance->transform().position();
+        RaycastHit ground;
+        ASSERT_TRUE(Physics::Raycast(revived + Vector3::Up() * 100, Vector3::Down(), ground, INFINITY,
+                                     Layers::Mask({"Platform"})));
+        // Capsule centre 1 above the feet, and half a unit clear.
+        EXPECT_NEAR(revived.y, ground.point.y + 1 + 0.5f, 1e-3f);
+    }
     EXPECT_EQ(data->GetTotalCoins(false), 0);
 
     // Another pit, nothing left to pay with: the run is over and banked.
@@ -130,8 +144,8 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     ASSERT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Preferences::GetInt("Coins"), 60);
     EXPECT_EQ(Preferences::GetInt("PlayCount"), 1);
-    // 400 points with one mission done: x1.25.
-    EXPECT_EQ(Preferences::GetInt("HighScore"), 500);
+    // 400 points, less the 20 the revive backed the track up, with one mission done: x1.25.
+    EXPECT_EQ(Preferences::GetInt("HighScore"), 475);
     EXPECT_FALSE(audio->backgroundAudio->isPlaying());
 
     game->RestartGame(false);

@@ -20,6 +20,7 @@
 #include "platform/widgets/Input.h"
 #include "platform/widgets/Text.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,9 @@ protected:
         data = DataManager::instance.Get();
         gui = GUIManager::instance.Get();
         ASSERT_TRUE(game && data && gui);
+        // The track stands still, so the counts are the ones the taps and calls make.
+        Velmora::Player::PlayerController::instance->GetComponent<Velmora::Player::RunDriver>()->SetEnabled(
+            false);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
@@ -168,11 +172,12 @@ TEST_F(RunScreens, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
     EXPECT_EQ(TextAt("EndGame/Coins"), "20");
-    EXPECT_EQ(TextAt("EndGame/Score"), "250");
-    EXPECT_EQ(TextAt("EndGame/HighScore"), "250");
+    // The revive backed the track up 20 units, which the score gives back.
+    EXPECT_EQ(TextAt("EndGame/Score"), "230");
+    EXPECT_EQ(TextAt("EndGame/HighScore"), "230");
     EXPECT_EQ(Stored("Coins"), 2500);
     EXPECT_EQ(Stored("PlayCount"), 1);
-    EXPECT_EQ(Stored("HighScore"), 250);
+    EXPECT_EQ(Stored("HighScore"), 230);
 
     // The store from the end panel: its way back leads to the end panel, not the menu.
     Tap("EndGame/Store");

@@ -177,6 +177,25 @@ TEST_F(ShellScenes, TheSplashCoversTheMenuForTwoSeconds) {
     EXPECT_TRUE(engine.ActiveScene().Find("Splash"));
     Run(0.5f);
     EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+    // Back from a race, the menu opens at once.
+    Open("Dravik2");
+    Open("Dravikmenu");
+    engine.Step(Dt);
+    EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+}
+
+TEST_F(ShellScenes, OneDialogAtATimeAndNothingBehindItCanBePressed) {
+    Open("Dravikmenu");
+    Run(2.2f);
+    Tap("Canvas/MenuBar/Credits");
+    ASSERT_TRUE(Shown("Canvas/CreditsPanel"));
+    Tap("Canvas/MenuBar/ClearData");
+    Press("Canvas/MenuBar/ClearData");
+    EXPECT_FALSE(Shown("Canvas/ClearPanel")) << "no clear-data question over the credits";
+    Tap("Canvas/CreditsPanel/Back");
+    EXPECT_FALSE(Shown("Canvas/CreditsPanel"));
+    Tap("Canvas/MenuBar/ClearData");
+    EXPECT_TRUE(Shown("Canvas/ClearPanel")) << "once the credits are closed it opens";
 }
 
 TEST_F(ShellScenes, TheMusicVolumeGoesFromTheMenuSliderToTheRace) {

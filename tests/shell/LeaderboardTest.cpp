@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "platform/widgets/Button.h"
+#include "platform/widgets/Text.h"
 #include "shell/LeaderboardManager.h"
 #include "shell/LeaderboardView.h"
 #include "shell/Manager_Game.h"
@@ -33,8 +34,12 @@ struct Results : ShellTest {
 TEST_F(Results, ShareTextCarriesTheRaceScoreAndGoesToTheClipboard) {
     RaceScoring(25);
     MakeView();
+    auto* label = GameObject::Create("Label", &share->transform())->AddComponent<Text>();
+    label->text = "SHARE";
+    view->shareLabel = label;
     Frame();
     share->Press();
+    EXPECT_EQ(label->text, LeaderboardView::CopiedText) << "the button says the text was copied";
     EXPECT_EQ(view->score, 250);
     EXPECT_EQ(view->subject, "My new highscore 250! Try to beat it! ");
     EXPECT_EQ(Application::clipboardText(), view->subject);

@@ -61,6 +61,7 @@ struct RaceScore : ::testing::Test {
         manager->unlockf1 = Hidden("unlockf1");
         manager->unlocklama = Hidden("unlocklama");
         manager->unlocknascar = Hidden("unlocknascar");
+        manager->newBest = Hidden("newBest");
         engine.Step(0.02f);
     }
 
@@ -183,6 +184,7 @@ TEST_F(RaceScore, FirstRaceOnAFreshInstallBanksTheScoreAndSetsTheBest) {
     EXPECT_EQ(SaveManager::GetBestScore(), 300);
     EXPECT_EQ(leaderscore->text, "300");
     EXPECT_EQ(leaderbest->text, "0") << "the panel shows the best before this race";
+    EXPECT_TRUE(manager->newBest->activeSelf()) << "and says the race beat it";
     EXPECT_FALSE(manager->ScoreCount->activeSelf());
     EXPECT_TRUE(manager->Leaderboard->activeSelf());
     EXPECT_FALSE(pauseButton->enabled());
@@ -198,6 +200,7 @@ TEST_F(RaceScore, AWorseRaceKeepsTheBestScore) {
     Run(1.1f);
     EXPECT_EQ(leaderbest->text, "900");
     EXPECT_EQ(Preferences::GetInt("Best Score"), 900);
+    EXPECT_FALSE(manager->newBest->activeSelf());
 }
 
 TEST_F(RaceScore, MultiFlagStartsTheRaceAtFiveHundred) {

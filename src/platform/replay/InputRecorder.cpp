@@ -18,9 +18,7 @@ long long EngineFrame() {
 }
 
 std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
+    return InputScript::Number(v);
 }
 } // namespace
 

@@ -42,11 +42,8 @@ struct Token {
     bool quoted = false;
 };
 
-// Numbers as the recorder writes them: enough digits that a float reads back as the same float.
 std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    return buf;
+    return InputScript::Number(v);
 }
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -448,6 +445,12 @@ bool InputScript::Load(const std::string& path, float frameStep, InputScript& ou
     std::stringstream text;
     text << in.rdbuf();
     return Parse(text.str(), path, frameStep, out, error);
+}
+
+std::string InputScript::Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
 }
 
 std::string InputScript::Quote(std::string_view text, bool always) {

@@ -75,6 +75,8 @@ struct InputScript {
     // The line a recording writes for an event received before `frame`.
     static std::string FormatEvent(long long frame, const InputEvent& event);
     static std::string FormatPref(const std::string& key, const PrefValue& value);
+    // A float with the digits that read back as the same float.
+    static std::string Number(float value);
     // Quoted when it must be (spaces, quotes, `#`, empty) or when asked.
     static std::string Quote(std::string_view text, bool always = false);
 };

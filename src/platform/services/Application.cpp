@@ -22,9 +22,10 @@ State& S() {
     return EngineLocal<State>();
 }
 
+// Nothing can open an address here, and saying so is all there is to do.
 bool HeadlessLauncher(const std::string& url) {
-    Log::Info("Open URL " + url + " (no system opener in this run)");
-    return true;
+    Log::Warning("Could not open " + url + ": no system opener in this run");
+    return false;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/TypeInfo.h"
+
 namespace Velmora::Platform {
 
 enum class GamepadButton {
@@ -24,3 +26,19 @@ enum class GamepadButton {
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 } // namespace Velmora::Platform
+
+VELMORA_ENUM(Velmora::Platform::GamepadButton, "GamepadButton",
+             {{"South", 0},
+              {"East", 1},
+              {"West", 2},
+              {"North", 3},
+              {"LeftShoulder", 4},
+              {"RightShoulder", 5},
+              {"Back", 6},
+              {"Start", 7},
+              {"LeftStick", 8},
+              {"RightStick", 9},
+              {"DPadUp", 10},
+              {"DPadDown", 11},
+              {"DPadLeft", 12},
+              {"DPadRight", 13}})

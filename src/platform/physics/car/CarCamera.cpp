@@ -23,6 +23,11 @@ void CarCamera::ApplyCullDistances() {
     if (auto* cam = GetComponent<Camera>()) cam->layerCullDistances = layerCullDistances;
 }
 
+void CarCamera::Shake(float amount, float seconds) {
+    shakeAmount_ = amount;
+    shakeTime_ = shakeLeft_ = std::max(seconds, 0.0f);
+}
+
 void CarCamera::Snap() {
     Follow(0, true);
 }
@@ -58,6 +63,12 @@ void CarCamera::Follow(float dt, bool snap) {
     Vector3 behind = Quaternion::Euler(0, yaw_, 0) * Vector3::Forward();
     Vector3 position = carPos - behind * back;
     position.y = height_;
+    if (shakeLeft_ > 0) {
+        // A quick wobble on two unrelated frequencies, no random draws: a shaken race replays the same.
+        shakeLeft_ = std::max(shakeLeft_ - dt, 0.0f);
+        float k = shakeAmount_ * shakeLeft_ / shakeTime_, t = shakeLeft_ * 60;
+        position += Vector3{std::sin(t * 1.7f), std::sin(t * 2.3f + 1), 0} * k;
+    }
     transform().SetPosition(position);
     Vector3 look = carPos + Vector3::Up() * lookAtHeight + forward * (lookAhead + lookAheadPerSpeed * speed);
     transform().LookAt(look);

@@ -58,6 +58,8 @@ public:
     void ApplyCullDistances();
     // Puts the view straight at its chase position.
     void Snap();
+    // Shakes the view by up to `amount` units, dying away over `seconds`.
+    void Shake(float amount, float seconds);
 
     void OnStart() override;
     void OnLateUpdate() override;
@@ -68,6 +70,9 @@ private:
     float yaw_ = 0;
     float height_ = 0;
     float baseFieldOfView_ = -1;
+    float shakeAmount_ = 0;
+    float shakeTime_ = 0;
+    float shakeLeft_ = 0;
 };
 
 } // namespace Velmora::Platform

@@ -59,7 +59,8 @@ void CarController::Describe(TypeBuilder& t) {
     t.Field("throttleInput", &CarController::throttleInput)
         .Field("steerInput", &CarController::steerInput)
         .Field("brakeInput", &CarController::brakeInput)
-        .Field("canControl", &CarController::canControl);
+        .Field("canControl", &CarController::canControl)
+        .Field("offBrake", &CarController::offBrake);
     t.Field("frontLeftWheel", &CarController::frontLeftWheel)
         .Field("frontRightWheel", &CarController::frontRightWheel)
         .Field("rearLeftWheel", &CarController::rearLeftWheel)
@@ -225,7 +226,7 @@ void CarController::OnFixedUpdate() {
 
     float throttle = canControl ? Mathf::Clamp(throttleInput, -1.0f, 1.0f) : 0.0f;
     float steer = canControl ? Mathf::Clamp(steerInput, -1.0f, 1.0f) : 0.0f;
-    float brake = canControl ? Mathf::Clamp01(brakeInput) : 0.0f;
+    float brake = Mathf::Clamp01(canControl ? brakeInput : offBrake);
 
     float drive = ReadThrottle(throttle, v, brake);
 

@@ -27,8 +27,9 @@ public:
     float throttleInput = 0;
     float steerInput = 0;
     float brakeInput = 0;
-    // Off: the inputs are ignored and the car coasts, wheels straight.
+    // Off: the inputs are ignored and the car coasts, wheels straight, braked by offBrake (0..1).
     bool canControl = true;
+    float offBrake = 0;
 
     // Wheels: visual wheel objects, optional. Where given, their rest positions (in the car's
     // frame) are the wheels' mounting points and they are turned and spun to match.

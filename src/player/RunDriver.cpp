@@ -1,0 +1,343 @@
+#include "player/RunDriver.h"
+
+#include "game/GameManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PlatformObject.h"
+#include "objects/PowerUpManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/widgets/Input.h"
+#include "player/InputController.h"
+#include "player/PlayerController.h"
+#include "player/ProjectileManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmora::Player {
+
+VELMORA_REGISTER_COMPONENT(RunDriver)
+
+using Game::GameManager;
+using Game::GameOverType;
+using Game::PowerUpTypes;
+using Platform::Input;
+using Platform::Time;
+using Platform::Vector3;
+
+namespace {
+// Obstacles whose underside is this high above the vehicle's feet are meant to be slid under;
+// those whose top is below the jump line are meant to be jumped.
+constexpr float DuckClearance = 0.8f;
+constexpr float JumpLine = 1.5f;
+
+template <typename T, typename Pressed> bool AnyPressed(const std::vector<T>& bindings, Pressed pressed) {
+    return std::any_of(bindings.begin(), bindings.end(), pressed);
+}
+
+bool PowerUpActive(PowerUpTypes type) {
+    Game::PowerUpManager* manager = Game::PowerUpManager::instance;
+    return manager && manager->IsPowerUpActive(type);
+}
+} // namespace
+
+void RunDriver::Describe(Platform::TypeBuilder& t) {
+    Behaviour::Describe(t);
+    t.Field("hitsToEndRun", &RunDriver::hitsToEndRun).Range(0, 100);
+    t.Field("hitMemory", &RunDriver::hitMemory).Range(0, 1e4);
+    t.Field("groundRayHeight", &RunDriver::groundRayHeight).Range(0, 1e3);
+    t.Field("groundSnapDistance", &RunDriver::groundSnapDistance).Range(0, 1e3);
+    t.Field("fallLimit", &RunDriver::fallLimit).Range(0, 1e5);
+    t.Field("turnRequestDistance", &RunDriver::turnRequestDistance).Range(0, 1e4);
+    t.Field("useTilt", &RunDriver::useTilt);
+    t.Field("leftKeys", &RunDriver::leftKeys).Field("rightKeys", &RunDriver::rightKeys);
+    t.Field("jumpKeys", &RunDriver::jumpKeys).Field("slideKeys", &RunDriver::slideKeys);
+    t.Field("attackKeys", &RunDriver::attackKeys);
+    t.Field("leftButtons", &RunDriver::leftButtons).Field("rightButtons", &RunDriver::rightButtons);
+    t.Field("jumpButtons", &RunDriver::jumpButtons).Field("slideButtons", &RunDriver::slideButtons);
+    t.Field("attackButtons", &RunDriver::attackButtons);
+    t.Field("stickThreshold", &RunDriver::stickThreshold).Range(0, 1);
+}
+
+void RunDriver::OnStart() {
+    player = GetComponent<PlayerController>();
+    Subscribe(true);
+}
+
+void RunDriver::OnDestroy() {
+    Subscribe(false);
+}
+
+void RunDriver::Subscribe(bool on) {
+    GameManager* game = GameManager::instance;
+    if (on == subscribed || !game) return;
+    if (on) {
+        game->OnStartGame.Add(this, &RunDriver::OnStartGame);
+        game->OnPauseGame.Add(this, &RunDriver::OnPauseGame);
+        game->OnObstacleCollision.Add(this, &RunDriver::OnObstacleCollision);
+    } else {
+        game->OnStartGame.Remove(this, &RunDriver::OnStartGame);
+        game->OnPauseGame.Remove(this, &RunDriver::OnPauseGame);
+        game->OnObstacleCollision.Remove(this, &RunDriver::OnObstacleCollision);
+    }
+    subscribed = on;
+}
+
+void RunDriver::OnStartGame() {
+    PlayerController* p = player.Get();
+    if (!p) return;
+    if (!p->IsInitialised()) p->Init();
+    // A restart has put the distance back to 0; a revive carries on from where the run ended.
+    if (p->totalMoveDistance > 0) p->reviveTime = Time::time();
+    // Obstacle contacts reach a running vehicle.
+    p->SetEnabled(true);
+    verticalSpeed = 0;
+    recentHits = 0;
+    turnRequestTime = -1e9f;
+    if (InfiniteGenerator::InfiniteObjectGenerator* generator =
+            InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
+        lastSpawnDirection = generator->GetSpawnDirection();
+}
+
+void RunDriver::OnPauseGame(bool paused) {
+    if (PlayerController* p = player.Get()) p->GamePaused(paused);
+}
+
+bool RunDriver::Running() const {
+    GameManager* game = GameManager::instance;
+    return player && game && game->IsGameActive() && !game->IsGamePaused();
+}
+
+float RunDriver::ForwardSpeed() const {
+    PlayerController* p = player.Get();
+    if (!p) return 0;
+    float speed = p->forwardSpeeds.Count() > 0 ? p->forwardSpeeds.GetValue(p->totalMoveDistance) : 0;
+    if (PowerUpActive(PowerUpTypes::SpeedIncrease)) speed += p->powerUpSpeedIncrease;
+    if (p->isStumbling) speed -= p->stumbleSpeedDecrement;
+    return std::max(0.0f, speed);
+}
+
+void RunDriver::OnUpdate() {
+    if (!Running()) return;
+    PlayerController& p = *player;
+    float dt = Time::deltaTime();
+    if (dt <= 0) return;
+    InputController* input = InputController::instance;
+    if (!input || input->enabled()) ReadInput();
+
+    float distance = ForwardSpeed() * dt;
+    if (InfiniteGenerator::InfiniteObjectGenerator* generator =
+            InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
+        generator->MoveObjects(distance);
+    p.totalMoveDistance += distance;
+    if (p.followCurve && p.curveTime >= 0 && p.curveTime <= 1) {
+        const InfiniteObjects::PlatformObject* platform = p.GetPlatform();
+        if (platform && platform->curveLength > 0) {
+            p.curveMoveDistance += distance;
+            p.curveTime = p.curveMoveDistance / platform->curveLength;
+            p.UpdateTargetPosition(p.targetRotation.EulerAngles().y);
+        }
+    }
+    if (!Running()) return;
+    EaseToTarget(dt);
+    FollowGround(dt);
+    CheckJunctionTaken();
+}
+
+void RunDriver::ReadInput() {
+    auto key = [](Platform::Key k) { return Input::GetKeyDown(k); };
+    auto button = [](Platform::GamepadButton b) { return Input::GetButtonDown(b); };
+    bool left = AnyPressed(leftKeys, key) || AnyPressed(leftButtons, button);
+    bool right = AnyPressed(rightKeys, key) || AnyPressed(rightButtons, button);
+    bool jump = AnyPressed(jumpKeys, key) || AnyPressed(jumpButtons, button);
+    bool slide = AnyPressed(slideKeys, key) || AnyPressed(slideButtons, button);
+    bool attack = AnyPressed(attackKeys, key) || AnyPressed(attackButtons, button);
+    // The stick counts once per push past the threshold.
+    float x = Input::gamepadConnected() ? Input::GetAxis(Platform::GamepadAxis::LeftX) : 0;
+    if (x <= -stickThreshold && stickX > -stickThreshold) left = true;
+    if (x >= stickThreshold && stickX < stickThreshold) right = true;
+    stickX = x;
+    for (const Platform::Swipe& swipe : Input::swipes()) {
+        switch (swipe.direction) {
+        case Platform::SwipeDirection::Left:
+            left = true;
+            break;
+        case Platform::SwipeDirection::Right:
+            right = true;
+            break;
+        case Platform::SwipeDirection::Up:
+            jump = true;
+            break;
+        case Platform::SwipeDirection::Down:
+            slide = true;
+            break;
+        case Platform::SwipeDirection::None:
+            break;
+        }
+    }
+    if (left != right) RequestSideways(right);
+    if (jump) RequestJump();
+    if (slide) RequestSlide();
+    if (attack) RequestAttack();
+    if (useTilt)
+        if (InputController* input = InputController::instance)
+            input->CheckHorizontalPosition(Input::acceleration().x);
+}
+
+void RunDriver::RequestSideways(bool right) {
+    PlayerController& p = *player;
+    InfiniteGenerator::InfiniteObjectGenerator* generator =
+        InfiniteGenerator::InfiniteObjectGenerator::instance.Get();
+    const InfiniteObjects::PlatformObject* junction =
+        generator ? generator->GetTurnPlatform(Game::ObjectLocation::Center) : nullptr;
+    bool nearJunction = p.AbovePlatform(true);
+    if (junction && !nearJunction) {
+        Vector3 toJunction = junction->transform().position() - p.transform().position();
+        nearJunction = Vector3::Dot(toJunction, p.transform().forward()) < turnRequestDistance;
+    }
+    if (nearJunction) {
+        // Stored until the junction's turn volume asks for it, or taken at once over the junction.
+        p.Turn(right, true);
+        turnRequestTime = Time::time();
+        return;
+    }
+    p.ChangeSlots(right);
+}
+
+void RunDriver::RequestJump() {
+    PlayerController& p = *player;
+    float now = Time::time();
+    if (!p.onGround || now - p.jumpLandTime < p.repeatedJumpDelay) {
+        p.isJumpPending = !p.onGround;
+        return;
+    }
+    if (p.isSliding) p.StopSlide();
+    p.jumpSpeed = std::sqrt(2 * std::fabs(p.gravity) * p.jumpHeight);
+    verticalSpeed = p.jumpSpeed;
+    p.isJumping = true;
+    p.isJumpPending = false;
+    p.onGround = false;
+}
+
+void RunDriver::RequestSlide() {
+    PlayerController& p = *player;
+    if (p.onGround) {
+        p.StartSlide();
+        return;
+    }
+    // In the air a slide pulls the vehicle down fast and it slides on landing.
+    verticalSpeed = std::min(verticalSpeed, -std::sqrt(2 * std::fabs(p.gravity) * p.jumpHeight));
+    p.isJumpPending = false;
+    slideOnLanding = true;
+}
+
+void RunDriver::RequestAttack() {
+    PlayerController& p = *player;
+    if (p.attackType != AttackType::Projectile) return;
+    if (auto* projectiles = p.GetComponent<ProjectileManager>()) projectiles->Fire();
+}
+
+void RunDriver::EaseToTarget(float dt) {
+    PlayerController& p = *player;
+    Platform::Transform& t = p.transform();
+    Vector3 position = t.position();
+    Vector3 flat(position.x, 0, position.z);
+    Vector3 target(p.targetPosition.x, 0, p.targetPosition.z);
+    Vector3 eased = Vector3::MoveTowards(flat, target, p.horizontalSpeed * dt);
+    t.SetPosition(Vector3(eased.x, position.y, eased.z));
+    // Curves are followed gently, junction turns quickly.
+    float rate = p.followCurve ? p.slowRotationSpeed : p.fastRotationSpeed;
+    t.SetRotation(Platform::Quaternion::Slerp(t.rotation(), p.targetRotation, std::min(1.0f, rate * dt)));
+}
+
+void RunDriver::FollowGround(float dt) {
+    PlayerController& p = *player;
+    Platform::Transform& t = p.transform();
+    Vector3 position = t.position();
+    Platform::RaycastHit hit;
+    bool below = Platform::Physics::Raycast(position + Vector3::Up() * groundRayHeight, Vector3::Down(), hit,
+                                            INFINITY, p.platformLayer);
+    if (below) {
+        Platform::GameObject* node = hit.gameObject();
+        InfiniteObjects::PlatformObject* platform =
+            node ? node->GetComponentInParent<InfiniteObjects::PlatformObject>() : nullptr;
+        p.SetPlatform(platform);
+    }
+    float ground = below ? hit.point.y : -INFINITY;
+    bool wasOnGround = p.onGround;
+    if (p.onGround && verticalSpeed <= 0 && position.y - ground <= groundSnapDistance) {
+        // Down a slope or over a small step the vehicle stays on the surface.
+        position.y = ground;
+    } else {
+        verticalSpeed += p.gravity * dt;
+        position.y += verticalSpeed * dt;
+        p.onGround = false;
+        if (verticalSpeed <= 0 && position.y <= ground) {
+            position.y = ground;
+            p.onGround = true;
+        }
+    }
+    if (p.onGround) {
+        verticalSpeed = 0;
+        if (!wasOnGround) {
+            p.isJumping = false;
+            p.jumpLandTime = Time::time();
+            if (slideOnLanding) p.StartSlide();
+            slideOnLanding = false;
+            if (p.isJumpPending) RequestJump();
+        }
+    }
+    t.SetPosition(position);
+    if (position.y < p.startPosition.y - fallLimit)
+        if (GameManager* game = GameManager::instance) game->GameOver(GameOverType::Pit, true);
+}
+
+void RunDriver::CheckJunctionTaken() {
+    InfiniteGenerator::InfiniteObjectGenerator* generator =
+        InfiniteGenerator::InfiniteObjectGenerator::instance.Get();
+    if (!generator) return;
+    PlayerController& p = *player;
+    Vector3 spawn = generator->GetSpawnDirection();
+    bool turned = !Vector3::Approximately(spawn, lastSpawnDirection, 1e-4f);
+    lastSpawnDirection = spawn;
+    // A junction with no way straight on that the player gave no direction for is a wall.
+    bool asked = Time::time() - turnRequestTime <=
+                 p.turnGracePeriod + turnRequestDistance / std::max(1.0f, ForwardSpeed());
+    if (turned && p.restrictTurns && p.restrictTurnsToTurnTrigger && !p.autoTurn && !asked)
+        if (GameManager* game = GameManager::instance) game->GameOver(GameOverType::Wall, true);
+    if (turned) turnRequestTime = -1e9f;
+    // Turning off the track (no junction under the vehicle) stops the track; the run ends there.
+    if (generator->AreObjectSpawnsStopped())
+        if (GameManager* game = GameManager::instance) game->GameOver(GameOverType::Wall, true);
+}
+
+GameOverType RunDriver::CauseOf(const InfiniteObjects::ObstacleObject* obstacle) const {
+    const Platform::Collider* collider =
+        obstacle ? obstacle->GetComponentInChildren<Platform::Collider>() : nullptr;
+    if (!collider) return GameOverType::Wall;
+    Platform::Bounds bounds = collider->bounds();
+    float feet = player->transform().position().y;
+    if (bounds.min().y > feet + DuckClearance) return GameOverType::DuckObstacle;
+    if (bounds.max().y < feet + JumpLine) return GameOverType::JumpObstacle;
+    return GameOverType::Wall;
+}
+
+void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Vector3 position) {
+    if (!Running()) return;
+    PlayerController& p = *player;
+    if (PowerUpActive(PowerUpTypes::Invincibility)) return;
+    float now = Time::time();
+    // Just after a revive the vehicle passes through what stood where it died.
+    if (p.reviveTime >= 0 && now - p.reviveTime < p.reviveGracePeriod) return;
+    recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
+    lastHitTime = now;
+    p.ObstacleCollision(obstacle ? &obstacle->transform() : nullptr, position);
+    if (hitsToEndRun > 0 && recentHits >= hitsToEndRun)
+        if (GameManager* game = GameManager::instance) game->GameOver(CauseOf(obstacle), true);
+}
+
+} // namespace Velmora::Player

@@ -1,0 +1,226 @@
+// The shipped run scene driven frame by frame: the play button starts the run, the driver moves the
+// track and the vehicle, and input arrives through the platform input as the devices send it.
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PlatformObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/data/DataPaths.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/Physics.h"
+#include "platform/services/Screen.h"
+#include "platform/widgets/Input.h"
+#include "player/PlayerController.h"
+#include "player/RunDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Velmora::Platform;
+using namespace Velmora::Game;
+using Velmora::InfiniteGenerator::InfiniteObjectGenerator;
+using Velmora::Player::PlayerController;
+using Velmora::Player::RunDriver;
+
+namespace {
+
+class RunDriverScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
+        SceneManager::ForgetCache();
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        Screen::ResetToDefaults();
+        Random::Seed(5);
+        Log::SetEcho(false);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
+        Step();
+        game = GameManager::instance.Get();
+        player = PlayerController::instance.Get();
+        generator = InfiniteObjectGenerator::instance.Get();
+        ASSERT_TRUE(game && player && generator);
+        driver = player->GetComponent<RunDriver>();
+        ASSERT_TRUE(driver);
+    }
+    void TearDown() override {
+        Log::SetEcho(true);
+        DataPaths::SetDataDirectory("");
+        SceneManager::ForgetCache();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
+    }
+    void Seconds(float s) { Step(static_cast<int>(s * 60 + 0.5f)); }
+    void Press(Key k) {
+        Input::InjectKey(k, true);
+        Step();
+        Input::InjectKey(k, false);
+    }
+    void Start() {
+        game->StartGame(false);
+        Step();
+    }
+    float Height() const { return player->transform().position().y; }
+    // The surface straight below the vehicle.
+    float Ground() const {
+        RaycastHit hit;
+        Vector3 from = player->transform().position() + Vector3::Up() * 3;
+        return Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer) ? hit.point.y
+                                                                                             : -1e9f;
+    }
+
+    Engine engine;
+    GameManager* game = nullptr;
+    PlayerController* player = nullptr;
+    InfiniteObjectGenerator* generator = nullptr;
+    RunDriver* driver = nullptr;
+};
+
+TEST_F(RunDriverScene, TheRunMovesAtTheCurvesSpeedAndScoresItsDistance) {
+    EXPECT_FALSE(player->enabled()) << "set up and waiting for the run";
+    Step(30);
+    EXPECT_EQ(player->totalMoveDistance, 0) << "nothing moves in the menu";
+    Start();
+    float before = player->totalMoveDistance;
+    float speed = driver->ForwardSpeed();
+    EXPECT_NEAR(speed, player->forwardSpeeds.GetValue(before), 1e-4f);
+    Step(60);
+    EXPECT_NEAR(player->totalMoveDistance - before, speed * 60 / 60.0f, 0.5f);
+    EXPECT_GT(DataManager::instance->GetScore(), 0);
+    // Paused, nothing moves.
+    game->PauseGame(true);
+    float paused = player->totalMoveDistance;
+    Step(60);
+    EXPECT_EQ(player->totalMoveDistance, paused);
+    game->PauseGame(false);
+    Step(2);
+    EXPECT_GT(player->totalMoveDistance, paused);
+}
+
+TEST_F(RunDriverScene, LanesFollowTheKeysAndTheVehicleEasesAcross) {
+    Start();
+    float slot = generator->slotDistance;
+    Press(Key::RightArrow);
+    EXPECT_EQ(player->GetCurrentSlotPosition(), SlotPosition::Right);
+    Press(Key::RightArrow);
+    EXPECT_EQ(player->GetCurrentSlotPosition(), SlotPosition::Right) << "no lane beyond the right one";
+    Seconds(1);
+    EXPECT_NEAR(player->transform().position().x, slot, 0.05f);
+    Press(Key::A);
+    Press(Key::A);
+    Seconds(1);
+    EXPECT_EQ(player->GetCurrentSlotPosition(), SlotPosition::Left);
+    EXPECT_NEAR(player->transform().position().x, -slot, 0.05f);
+}
+
+TEST_F(RunDriverScene, AJumpRisesToItsHeightAndLandsOnTheSurface) {
+    Start();
+    Step(5);
+    float ground = Height();
+    Press(Key::UpArrow);
+    EXPECT_TRUE(player->InAir());
+    float top = ground;
+    for (int i = 0; i < 120 && player->InAir(); ++i) {
+        Step();
+        top = std::max(top, Height());
+    }
+    EXPECT_NEAR(top - ground, player->jumpHeight, 0.15f);
+    EXPECT_FALSE(player->InAir());
+    EXPECT_FALSE(player->isJumping);
+    EXPECT_NEAR(Height(), Ground(), 0.01f);
+}
+
+TEST_F(RunDriverScene, ASlideLowersTheColliderForItsTimeAndAPauseKeepsWhatIsLeft) {
+    Start();
+    Step(5);
+    Press(Key::DownArrow);
+    ASSERT_TRUE(player->isSliding);
+    Seconds(0.25f);
+    game->PauseGame(true);
+    Seconds(5);
+    EXPECT_TRUE(player->isSliding) << "the slide waits out the pause";
+    game->PauseGame(false);
+    Seconds(player->slideDuration - 0.25f - 0.1f);
+    EXPECT_TRUE(player->isSliding);
+    Seconds(0.2f);
+    EXPECT_FALSE(player->isSliding);
+}
+
+TEST_F(RunDriverScene, HitsEndTheRunOnlyWhenTheyComeCloseTogether) {
+    Start();
+    ASSERT_EQ(driver->hitsToEndRun, 2);
+    game->ObstacleCollision(nullptr, player->transform().position());
+    EXPECT_TRUE(player->isStumbling);
+    EXPECT_LT(driver->ForwardSpeed(), player->forwardSpeeds.GetValue(player->totalMoveDistance));
+    Step(2);
+    EXPECT_TRUE(game->IsGameActive()) << "one hit is a stumble";
+    game->ObstacleCollision(nullptr, player->transform().position());
+    Step(2);
+    EXPECT_FALSE(game->IsGameActive()) << "the second one ends the run";
+}
+
+TEST_F(RunDriverScene, AHitLongAfterTheLastIsAStumbleAgain) {
+    Start();
+    game->ObstacleCollision(nullptr, player->transform().position());
+    Seconds(driver->hitMemory + 0.5f);
+    ASSERT_TRUE(game->IsGameActive());
+    game->ObstacleCollision(nullptr, player->transform().position());
+    Step(2);
+    EXPECT_TRUE(game->IsGameActive());
+    EXPECT_EQ(driver->RecentHits(), 1);
+}
+
+// Without input the vehicle runs on until something ends the run: an obstacle, a junction it was
+// not steered through, or the ground running out.
+TEST_F(RunDriverScene, LeftAloneARunEndsAndTheVehicleNeverSinksIntoTheTrack) {
+    Start();
+    float worst = 0;
+    int frames = 0;
+    while (game->IsGameActive() && frames < 60 * 120) {
+        Step();
+        ++frames;
+        if (!player->InAir()) worst = std::max(worst, std::fabs(Height() - Ground()));
+    }
+    EXPECT_FALSE(game->IsGameActive()) << "two minutes without steering";
+    EXPECT_LT(worst, 0.05f) << "on the surface, slopes included";
+    EXPECT_GT(player->totalMoveDistance, 20);
+}
+
+TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
+    Start();
+    // Run up to the first junction, asking for it once it is near.
+    int frames = 0;
+    bool asked = false;
+    Vector3 heading = generator->GetSpawnDirection();
+    while (game->IsGameActive() && frames < 60 * 90 &&
+           Vector3::Approximately(generator->GetSpawnDirection(), heading, 1e-4f)) {
+        auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
+        if (junction && !asked &&
+            Vector3::Dot(junction->transform().position() - player->transform().position(),
+                         player->transform().forward()) < driver->turnRequestDistance * 0.5f) {
+            Press(Key::RightArrow);
+            asked = true;
+        }
+        // Obstacles are not what this test is about.
+        player->reviveTime = Time::time();
+        Step();
+        ++frames;
+    }
+    ASSERT_TRUE(asked) << "no junction within 90 s";
+    Seconds(1);
+    EXPECT_TRUE(game->IsGameActive());
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Right(), 1e-3f));
+    EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), Vector3::Right(), 0.05f));
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// The shipped run track, loaded from its files and advanced headless with a fixed seed: the opening
+// stretch, the horizon, pieces meeting end to end, junctions, slopes, reset, revive, pools, and the
+// golden hash of the placements.
+
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "generator/InfiniteObjectHistory.h"
+#include "generator/InfiniteObjectManager.h"
+#include "generator/TrackTour.h"
+#include "objects/PlatformObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/DataPaths.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "platform/physics/Physics.h"
+#include "player/PlayerController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Velmora;
+using namespace Velmora::Platform;
+using Game::ObjectLocation;
+using Game::ObjectType;
+using InfiniteGenerator::InfiniteObjectGenerator;
+using InfiniteGenerator::InfiniteObjectHistory;
+using InfiniteGenerator::TrackTour;
+using InfiniteObjects::InfiniteObject;
+using InfiniteObjects::PlatformObject;
+
+namespace {
+
+class RunTrack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
+        SceneManager::ForgetCache();
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        Log::SetEcho(false);
+        Load(20261223);
+    }
+    void TearDown() override {
+        Log::SetEcho(true);
+        DataPaths::SetDataDirectory("");
+        SceneManager::ForgetCache();
+    }
+    void Load(std::uint64_t seed) {
+        Random::Seed(seed);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
+        engine.Step(1.0f / 60);
+        generator = InfiniteObjectGenerator::instance;
+        history = InfiniteObjectHistory::instance;
+        ASSERT_TRUE(generator && history);
+    }
+    float Length(const InfiniteObject* p) const {
+        return generator->GetPlatformSizes()[static_cast<std::size_t>(p->GetLocalIndex())].z;
+    }
+    float Rise(const InfiniteObject* p) const {
+        return generator->GetPlatformSizes()[static_cast<std::size_t>(p->GetLocalIndex())].y;
+    }
+    Vector3 Start(const InfiniteObject* p) const {
+        return p->GetTransform()->position() - p->GetTransform()->forward() * (Length(p) / 2);
+    }
+    Vector3 End(const InfiniteObject* p) const {
+        return p->GetTransform()->position() + p->GetTransform()->forward() * (Length(p) / 2) +
+               Vector3::Up() * Rise(p);
+    }
+    // Every chain of platforms, oldest first.
+    void ExpectChainsMeet() const {
+        for (ObjectLocation location :
+             {ObjectLocation::Center, ObjectLocation::Left, ObjectLocation::Right}) {
+            const InfiniteObject* previous = nullptr;
+            for (const InfiniteObject* p = history->GetBottomInfiniteObject(location, false); p;
+                 p = p->GetInfiniteObjectParent()) {
+                if (previous) {
+                    Vector3 gap = Start(p) - End(previous);
+                    EXPECT_LT(gap.Magnitude(), 1e-3f)
+                        << "after " << previous->gameObject().name << " at " << static_cast<int>(location);
+                }
+                EXPECT_TRUE(p->IsActive());
+                previous = p;
+            }
+        }
+    }
+    int PooledCopies() const {
+        auto* manager = InfiniteGenerator::InfiniteObjectManager::instance.Get();
+        std::size_t n = 0;
+        for (int i = 0; i < manager->GetTotalObjectCount(); ++i) n += manager->Pool(i).size();
+        return static_cast<int>(n);
+    }
+
+    Engine engine;
+    InfiniteObjectGenerator* generator = nullptr;
+    InfiniteObjectHistory* history = nullptr;
+};
+
+TEST_F(RunTrack, OpensAtTheOriginAndFillsToTheHorizonOnly) {
+    const InfiniteObject* first = history->GetBottomInfiniteObject(ObjectLocation::Center, false);
+    ASSERT_TRUE(first);
+    EXPECT_LT((first->GetTransform()->position() - Vector3(0, 0, Length(first) / 2)).Magnitude(), 1e-4f);
+    int pieces = 0;
+    for (const InfiniteObject* p = first; p; p = p->GetInfiniteObjectParent()) {
+        ++pieces;
+        Vector3 at = p->GetTransform()->position();
+        bool newest = p == history->GetTopInfiniteObject(ObjectLocation::Center, false);
+        if (!newest) {
+            EXPECT_LT(at.z * at.z, generator->sqrHorizon) << pieces;
+        } else if (!generator->GetTurnPlatform(ObjectLocation::Center)) {
+            EXPECT_GE(at.z * at.z, generator->sqrHorizon);
+        }
+    }
+    EXPECT_GT(pieces, 5);
+    ExpectChainsMeet();
+    // Scenery stands beside the track from the start.
+    EXPECT_TRUE(history->GetTopInfiniteObject(ObjectLocation::Center, true));
+}
+
+TEST_F(RunTrack, PiecesMeetEndToEndThroughSlopesAndJunctions) {
+    TrackTour tour(*generator);
+    int turns = 0;
+    for (int leg = 0; leg < 12; ++leg) {
+        turns += tour.Advance(150);
+        ExpectChainsMeet();
+    }
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(generator->GetWrongMoveDistance(), 0);
+    EXPECT_FALSE(generator->AreObjectSpawnsStopped());
+    // The run scored what it travelled.
+    EXPECT_NEAR(Game::DataManager::instance->GetScore(), 1800, 1);
+}
+
+TEST_F(RunTrack, JunctionBranchesGrowOnePlatformPerPassAndTheUntakenOneGoes) {
+    TrackTour tour(*generator);
+    // Run until the centre stops at a junction with both branches.
+    for (int i = 0; i < 4000 && !generator->GetTurnPlatform(ObjectLocation::Center); ++i) tour.Advance(0.5f);
+    PlatformObject* junction = generator->GetTurnPlatform(ObjectLocation::Center);
+    ASSERT_TRUE(junction);
+    ASSERT_TRUE(junction->leftTurn && junction->rightTurn);
+    auto count = [&](ObjectLocation location) {
+        int n = 0;
+        for (const InfiniteObject* p = history->GetBottomInfiniteObject(location, false); p;
+             p = p->GetInfiniteObjectParent())
+            ++n;
+        return n;
+    };
+    int left = count(ObjectLocation::Left), right = count(ObjectLocation::Right);
+    generator->SpawnObjectRun(true);
+    EXPECT_LE(count(ObjectLocation::Left) - left, 1);
+    EXPECT_LE(count(ObjectLocation::Right) - right, 1);
+    std::vector<Ref<InfiniteObject>> untaken;
+    // The tour turns right first: the left branch is left behind.
+    for (InfiniteObject* p = history->GetBottomInfiniteObject(ObjectLocation::Left, false); p;
+         p = p->GetInfiniteObjectParent())
+        untaken.emplace_back(p);
+    ASSERT_FALSE(untaken.empty());
+    int turns = 0;
+    for (int i = 0; i < 1000 && turns == 0; ++i) turns = tour.Advance(0.5f);
+    ASSERT_EQ(turns, 1);
+    tour.Advance(60);
+    EXPECT_EQ(generator->GetSpawnDirection(), junction->GetTransform()->right());
+    for (const auto& p : untaken) EXPECT_FALSE(p->IsActive());
+    ExpectChainsMeet();
+}
+
+TEST_F(RunTrack, HeightReBasingKeepsThePlayerOnTheTrack) {
+    Game::GameManager::instance->StartGame(false);
+    Transform& player = Player::PlayerController::instance->transform();
+    TrackTour tour(*generator);
+    int rebasings = 0;
+    for (int i = 0; i < 8000 && rebasings < 2; ++i) {
+        const float before = player.position().y;
+        const InfiniteObject* top = history->GetTopInfiniteObject(ObjectLocation::Center, false);
+        const float topBefore = top->GetTransform()->position().y;
+        tour.Advance(0.5f);
+        const float drop = before - player.position().y;
+        if (drop == 0) continue;
+        ++rebasings;
+        EXPECT_NEAR(std::fabs(drop), 2, 1e-4f);
+        // The track went down (or up) with the player: the same piece is where it was, seen from the player.
+        if (top == history->GetTopInfiniteObject(ObjectLocation::Center, false)) {
+            EXPECT_NEAR(topBefore - top->GetTransform()->position().y, drop, 1e-3f);
+        }
+        ExpectChainsMeet();
+    }
+    EXPECT_EQ(rebasings, 2);
+}
+
+TEST_F(RunTrack, TheTutorialSwitchRebuildsTheOpeningStretch) {
+    TrackTour tour(*generator);
+    tour.Advance(300);
+    std::vector<Ref<InfiniteObject>> old;
+    for (InfiniteObject* p = history->GetBottomInfiniteObject(ObjectLocation::Center, false); p;
+         p = p->GetInfiniteObjectParent())
+        old.emplace_back(p);
+    Game::GameManager::instance->ToggleTutorial(); // no prebuilt stretch: a fresh generated one
+    Game::GameManager::instance->ToggleTutorial();
+    const InfiniteObject* first = history->GetBottomInfiniteObject(ObjectLocation::Center, false);
+    ASSERT_TRUE(first);
+    EXPECT_LT((first->GetTransform()->position() - Vector3(0, 0, Length(first) / 2)).Magnitude(), 1e-4f);
+    EXPECT_FLOAT_EQ(history->GetTotalDistance(ObjectLocation::Center, false) > 0, true);
+    ExpectChainsMeet();
+    int stillShown = 0;
+    for (const auto& p : old)
+        if (p && p->IsActive()) {
+            // Only pieces taken again for the new stretch are on.
+            bool reused = false;
+            for (const InfiniteObject* q = first; q; q = q->GetInfiniteObjectParent()) reused |= q == p.Get();
+            stillShown += !reused;
+        }
+    EXPECT_EQ(stillShown, 0);
+}
+
+TEST_F(RunTrack, AReviveBacksTheTrackUpUnderThePlayer) {
+    Game::GameManager::instance->StartGame(false);
+    TrackTour tour(*generator);
+    tour.Advance(205); // well past the start platform
+    const float score = Game::DataManager::instance->GetScore();
+    generator->PrepareForRevive(false);
+    EXPECT_NEAR(Game::DataManager::instance->GetScore(), score - 20, 1e-3f);
+    RaycastHit hit;
+    engine.Step(1.0f / 60); // colliders follow their moved objects at the next step
+    EXPECT_TRUE(Physics::Raycast(Vector3(0, 100, 0), Vector3::Down(), hit, 200,
+                                 1u << Layers::NameToLayer("Platform")));
+}
+
+TEST_F(RunTrack, EveryCopyInUseIsOnTheTrackAndPoolsStayNearWhatIsInUse) {
+    TrackTour tour(*generator);
+    auto* manager = InfiniteGenerator::InfiniteObjectManager::instance.Get();
+    int peak = 0;
+    for (int leg = 0; leg < 16; ++leg) {
+        tour.Advance(500);
+        std::vector<InfiniteObjectGenerator::PlacedPiece> placed;
+        generator->GetPlacedPieces(placed);
+        int active = 0;
+        for (int i = 0; i < manager->GetTotalObjectCount(); ++i)
+            for (const auto& copy : manager->Pool(i)) {
+                if (!copy->IsActive()) continue;
+                ++active;
+                bool onTrack = false;
+                for (const auto& p : placed) onTrack |= p.object == copy.Get();
+                EXPECT_TRUE(onTrack) << copy->gameObject().name << " is switched on but on no chain, at leg "
+                                     << leg;
+            }
+        peak = std::max(peak, active);
+    }
+    // Copies are made only when every copy of a template is in use.
+    EXPECT_LE(PooledCopies(), 2 * peak);
+}
+
+TEST_F(RunTrack, TheSameSeedLaysTheSameTrack) {
+    TrackTour tour(*generator);
+    tour.Advance(1200);
+    const std::uint64_t first = generator->TrackHash();
+    Load(20261223);
+    TrackTour again(*generator);
+    again.Advance(1200);
+    EXPECT_EQ(generator->TrackHash(), first);
+    Load(7);
+    TrackTour other(*generator);
+    other.Advance(1200);
+    EXPECT_NE(generator->TrackHash(), first);
+}
+
+// The placements of the shipped track for one seed, straight and through junctions. When a change
+// to the track data or the generator is meant to change the track, run this test, check the new
+// track with the track picture (see the README), and put the printed hash here.
+TEST_F(RunTrack, GoldenHash) {
+    TrackTour tour(*generator);
+    int turns = tour.Advance(2000);
+    EXPECT_GE(turns, 3);
+    const std::uint64_t hash = generator->TrackHash();
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(std::string(text), "0x8195da149265c725") << "the track laid for seed 20261223 changed";
+}
+
+} // namespace
