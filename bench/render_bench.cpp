@@ -1,6 +1,7 @@
 // Whole frames drawn off-screen at 1280x720 on whatever GL the machine has (without a GPU that is
 // Mesa's llvmpipe): the shipped race scene "Dravik2" with the autopilot driving (logic, physics and
-// drawing, the UI included), and the code-built road scene (drawing only). Reports frames per second
+// drawing, the UI included), the code-built road scene (drawing only), and the run's store with and
+// without its 3D preview (the overlay camera's share of a frame). Reports frames per second
 // and milliseconds per frame, with the draw calls and meshes of the last frame; and the memory of a
 // long off-screen race that never waits for the GPU itself, which must stay flat.
 #include "frontend/Frontend.h"
@@ -9,9 +10,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "race/Autopilot.h"
+#include "ui/GUIManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +91,25 @@ void BM_RoadScene720p(benchmark::State& state) {
     Frames(state, [](Platform::Engine& engine) { Frontend::ShowcaseScene::Build(engine); });
 }
 BENCHMARK(BM_RoadScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The run scene's store panel, with its preview rig (the overlay camera and the turning item) or
+// without it: the difference is what the preview costs.
+void Store(Platform::Engine& engine, bool preview) {
+    Platform::Preferences::OpenInMemory();
+    Platform::Random::Seed(7);
+    if (!Platform::SceneManager::LoadSceneNow("RunScene")) return;
+    engine.Step(0);
+    Platform::Scene& scene = engine.ActiveScene();
+    scene.FindPath("Game/Canvas/MainMenu")->SetActive(false);
+    scene.FindPath("Game/Canvas/Store")->SetActive(true);
+    scene.FindPath("Game/StoreRig")->SetActive(preview);
+    if (auto* gui = Game::GUIManager::instance.Get()) gui->ShowGUI(Game::GUIState::Store);
+}
+
+void BM_RunStore720p(benchmark::State& state) {
+    Frames(state, [&](Platform::Engine& engine) { Store(engine, state.range(0) != 0); });
+}
+BENCHMARK(BM_RunStore720p)->Arg(0)->Arg(1)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // 2,000 frames as `--frames N --screenshot` draws them: nothing but the front end itself waits for
 // the GPU. The resident memory after 200 frames and after all of them should be the same.

@@ -72,11 +72,11 @@ void BM_WeightedChoice200(benchmark::State& state) {
     history->Init(manager->GetTotalObjectCount());
     InfiniteGenerator::ObjectSpawnData data;
     data.slotPositions = 7;
-    float distance = 0;
     auto choose = [&] {
         int n = manager->GetNextObjectIndex(Game::ObjectType::Obstacle, data);
-        distance += 3;
+        // Scenery keeps up with the track, so the platform-end queue stays short as in a run.
         history->AddTotalDistance(3, Game::ObjectLocation::Center, false, 0);
+        history->AddTotalDistance(3, Game::ObjectLocation::Center, true, 0);
         if (n >= 0)
             history->ObjectSpawned(n, 0, Game::ObjectLocation::Center, 0, Game::ObjectType::Obstacle,
                                    nullptr);

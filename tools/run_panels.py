@@ -14,6 +14,7 @@ import sys
 import race_scenes as rs
 from shell_ui import DARK, GREY, ORANGE, RED, call, click, on_click
 
+WHITE = (1, 1, 1, 1)
 GOLD = (1, 0.85, 0.3, 1)
 TEAL = (0.4, 0.9, 1, 1)
 TITLE = (1, 0.6, 0.2, 1)
@@ -66,6 +67,21 @@ def caption(parent, name, text, pos, size=(300, 30), font=20, colour=(0.85, 0.85
 
 def value(parent, name, pos, size=(160, 34), font=28, colour=(1, 1, 1, 1), align="MiddleRight", anchor=(0.5, 0)):
     return parent.child(rs.label(name, "0", anchor, pos, size, font=font, colour=colour, align=align))
+
+
+def dialog(canvas, name, title, size, title_colour=TITLE):
+    """A panel in the middle of the screen with its title; hidden until something opens it."""
+    p = canvas.child(rs.panel(name, (0.5, 0.5), (0, 0), size, DARK, active=False))
+    p.child(rs.label("Title", title, (0.5, 0), (0, 50), (size[0] - 60, 56), font=44, colour=title_colour))
+    return p, path(name)
+
+
+def numbers(p, rows, top, x=(-60, 90), step=40):
+    """Rows of a caption on the left and its number on the right: (name, caption, colour)."""
+    for i, (name, text, colour) in enumerate(rows):
+        y = top + step * i
+        caption(p, name + "Caption", text, (x[0], y))
+        value(p, name, (x[1], y - 2), colour=colour)
 
 
 def fade_clip(name, length, to_scale=(1, 1, 1), events=()):
@@ -134,13 +150,8 @@ def tutorial(canvas):
 
 
 def pause_panel(canvas):
-    p = canvas.child(rs.panel("Pause", (0.5, 0.5), (0, 0), (460, 420), DARK, active=False))
-    pp = path("Pause")
-    p.child(rs.label("Title", "PAUSED", (0.5, 0), (0, 50), (400, 56), font=44, colour=TITLE))
-    caption(p, "ScoreCaption", "Score", (-60, 105))
-    value(p, "Score", (90, 103))
-    caption(p, "CoinsCaption", "Coins", (-60, 145))
-    value(p, "Coins", (90, 143), colour=GOLD)
+    p, pp = dialog(canvas, "Pause", "PAUSED", (460, 420))
+    numbers(p, [("Score", "Score", WHITE), ("Coins", "Coins", GOLD)], 105)
     button(p, pp, "Resume", "RESUME (RETURN)", (0, 215), "Return", [game("PauseGame", boolArgument=False)], hide=[pp])
     button(p, pp, "Restart", "RESTART (R)", (0, 285), "R", [game("RestartGame", boolArgument=False)],
            hide=[pp], colour=GREY)
@@ -149,9 +160,7 @@ def pause_panel(canvas):
 
 
 def revive_panel(canvas):
-    p = canvas.child(rs.panel("Revive", (0.5, 0.5), (0, 0), (560, 330), DARK, active=False))
-    pp = path("Revive")
-    p.child(rs.label("Title", "CRASHED!", (0.5, 0), (0, 46), (500, 50), font=40, colour=(1, 0.4, 0.3, 1)))
+    p, pp = dialog(canvas, "Revive", "CRASHED!", (560, 330), (1, 0.4, 0.3, 1))
     p.child(rs.label("Question", "", (0.5, 0), (0, 135), (520, 110), font=22))
     p.add("Animation", clip="Revive", playAutomatically=False, clips=[fade_clip("Revive", 0.25)])
     button(p, pp, "Yes", "YES (Y)", (-135, 250), "Y", [game("TryRevive")], hide=[pp], colour=GREEN,
@@ -161,15 +170,9 @@ def revive_panel(canvas):
 
 
 def end_panel(canvas):
-    p = canvas.child(rs.panel("EndGame", (0.5, 0.5), (0, 0), (520, 500), DARK, active=False))
-    pp = path("EndGame")
-    p.child(rs.label("Title", "RUN OVER", (0.5, 0), (0, 50), (460, 56), font=44, colour=TITLE))
-    caption(p, "ScoreCaption", "Score", (-70, 110))
-    value(p, "Score", (80, 108))
-    caption(p, "CoinsCaption", "Coins", (-70, 150))
-    value(p, "Coins", (80, 148), colour=GOLD)
-    caption(p, "HighScoreCaption", "High score", (-70, 190))
-    value(p, "HighScore", (80, 188), colour=TEAL)
+    p, pp = dialog(canvas, "EndGame", "RUN OVER", (520, 500))
+    numbers(p, [("Score", "Score", WHITE), ("Coins", "Coins", GOLD), ("HighScore", "High score", TEAL)], 110,
+            x=(-70, 80))
     p.add("Animation", clip="EndGame", playAutomatically=False, clips=[fade_clip("EndGame", 0.25)])
     button(p, pp, "PlayAgain", "PLAY AGAIN", (0, 265), "Return", [game("RestartGame", boolArgument=False)],
            hide=[pp])
@@ -180,21 +183,14 @@ def end_panel(canvas):
 
 
 def stats_panel(canvas):
-    p = canvas.child(rs.panel("Stats", (0.5, 0.5), (0, 0), (480, 320), DARK, active=False))
-    pp = path("Stats")
-    p.child(rs.label("Title", "STATS", (0.5, 0), (0, 50), (420, 56), font=44, colour=TITLE))
-    caption(p, "HighScoreCaption", "High score", (-60, 115))
-    value(p, "HighScore", (90, 113), colour=TEAL)
-    caption(p, "PlayCountCaption", "Runs played", (-60, 160))
-    value(p, "PlayCount", (90, 158))
+    p, pp = dialog(canvas, "Stats", "STATS", (480, 320))
+    numbers(p, [("HighScore", "High score", TEAL), ("PlayCount", "Runs played", WHITE)], 115, step=45)
     button(p, pp, "Back", "BACK (BACKSPACE)", (0, 245), "Backspace", [gui("ShowGUI", intArgument=0)],
            show=[path("MainMenu")], hide=[pp], colour=GREY, size=(300, 52))
 
 
 def missions_panel(canvas):
-    p = canvas.child(rs.panel("Missions", (0.5, 0.5), (0, 0), (620, 420), DARK, active=False))
-    pp = path("Missions")
-    p.child(rs.label("Title", "MISSIONS", (0.5, 0), (0, 50), (560, 56), font=44, colour=TITLE))
+    p, pp = dialog(canvas, "Missions", "MISSIONS", (620, 420))
     for i in range(3):
         p.child(rs.panel(f"Slot{i + 1}", (0.5, 0), (0, 115 + 52 * i), (560, 44), (1, 1, 1, 0.06)))
         p.child(rs.label(f"Mission{i + 1}", "", (0.5, 0), (0, 115 + 52 * i), (540, 40), font=20,

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataPaths.h"
 #include "platform/media/Camera.h"
 #include "platform/services/Application.h"
 #include "platform/services/Screen.h"
@@ -41,9 +42,10 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
         return nullptr;
     }
     // Without a font the game still plays; labels are then missing and the log says why.
-    const char* data = std::getenv("VELMORA_DATA");
-    f->text_.Init(data ? data : "data");
-    f->sprites_.SetDataDir(data ? data : "data");
+    // Fonts and sprites come from the same data folder as every other data file.
+    std::string data = DataPaths::DataDirectory();
+    f->text_.Init(data);
+    f->sprites_.SetDataDir(data);
     f->audio_.Open();
     f->input_.Start();
     if (!f->window_->offscreen()) {

@@ -228,8 +228,9 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
 }
 
 void SceneRenderer::Render(const Scene& scene, const ViewParams& view) {
-    stats_ = {};
+    // A view of its own starts the frame's counts; a view drawn over it adds to them.
     if (view.clearColour) {
+        stats_ = {};
         Clear(view.background);
     } else {
         glClearDepthf(1);
@@ -255,7 +256,7 @@ void SceneRenderer::Draw(const ViewParams& view) {
         }
         total += b.instances.size();
     }
-    stats_.instances = static_cast<int>(total);
+    stats_.instances += static_cast<int>(total);
     if (total == 0) return;
     upload_.clear();
     for (int pass = 0; pass < 2; ++pass)

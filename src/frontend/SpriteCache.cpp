@@ -2,8 +2,7 @@
 
 #include "frontend/Gl.h"
 #include "platform/core/Log.h"
-
-#include <stb_image.h>
+#include "platform/media/ImageFile.h"
 
 #include <filesystem>
 
@@ -19,24 +18,19 @@ const SpriteTexture* SpriteCache::Get(std::string_view name) {
     std::string key(name);
     if (auto it = sprites_.find(key); it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
     SpriteTexture& s = sprites_[key];
-    std::string base = dataDir_ + "/sprites/" + key;
-    std::string path;
-    std::error_code ec;
-    for (const char* ext : {".png", ".jpg", ".tga", ".bmp"})
-        if (std::filesystem::is_regular_file(base + ext, ec)) {
-            path = base + ext;
-            break;
-        }
+    std::string why;
+    std::string path = Platform::ImageFile::SpriteFile(dataDir_, key, why);
     if (path.empty()) {
-        Platform::Log::Warning("sprite \"" + key + "\": no image file " + base + ".png");
+        Platform::Log::Warning("sprite \"" + key + "\": " + why);
         return nullptr;
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        Platform::Log::Warning("sprite " + path + ": cannot read the image (" + stbi_failure_reason() + ")");
+    Platform::DecodedImage image;
+    if (!Platform::ImageFile::Load(path, image, why)) {
+        Platform::Log::Warning("sprite " + path + ": " + why);
         return nullptr;
     }
+    int w = image.width, h = image.height;
+    const unsigned char* pixels = image.rgba.data();
     glGenTextures(1, &s.texture);
     glBindTexture(GL_TEXTURE_2D, s.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -46,7 +40,6 @@ const SpriteTexture* SpriteCache::Get(std::string_view name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    stbi_image_free(pixels);
     s.width = w;
     s.height = h;
     return &s;

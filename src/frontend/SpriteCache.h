@@ -12,7 +12,7 @@ struct SpriteTexture {
     int height = 0;
 };
 
-// Sprites by name: image files in `dataDir`/sprites (PNG, or JPEG, TGA, BMP), loaded on first use.
+// Sprites by name: image files in `dataDir`/sprites (PNG, TGA or BMP), loaded on first use.
 // A missing or unreadable file is logged once, naming the file, and the widget draws as a plain
 // rectangle of its colour.
 class SpriteCache {

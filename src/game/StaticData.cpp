@@ -39,14 +39,14 @@ bool ExpectSize(const StaticData& data, const char* field, std::size_t size, lon
 
 void StaticData::Describe(Platform::TypeBuilder& t) {
     Behaviour::Describe(t);
-    t.Field("reviveSecondaryCoinCost", &StaticData::reviveSecondaryCoinCost);
-    t.Field("totalPowerUpLevels", &StaticData::totalPowerUpLevels);
+    t.Field("reviveSecondaryCoinCost", &StaticData::reviveSecondaryCoinCost).Range(0, 2147483647);
+    t.Field("totalPowerUpLevels", &StaticData::totalPowerUpLevels).Range(0, 100);
     t.Field("powerUpTitle", &StaticData::powerUpTitle);
     t.Field("powerUpDescription", &StaticData::powerUpDescription);
     t.Field("powerUpPrefab", &StaticData::powerUpPrefab);
     t.Field("powerUpLength", &StaticData::powerUpLength);
     t.Field("powerUpCost", &StaticData::powerUpCost);
-    t.Field("characterCount", &StaticData::characterCount);
+    t.Field("characterCount", &StaticData::characterCount).Range(0, 1000);
     t.Field("characterTitle", &StaticData::characterTitle);
     t.Field("characterDescription", &StaticData::characterDescription);
     t.Field("characterCost", &StaticData::characterCost);

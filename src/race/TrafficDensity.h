@@ -18,7 +18,8 @@ public:
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("everyMetres", &TrafficDensity::everyMetres)
-            .Field("maxExtraCars", &TrafficDensity::maxExtraCars);
+            .Field("maxExtraCars", &TrafficDensity::maxExtraCars)
+            .Range(0, 200);
         t.Field("ahead", &TrafficDensity::ahead);
     }
 

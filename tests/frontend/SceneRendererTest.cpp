@@ -202,6 +202,7 @@ TEST_F(SceneRendererTest, AnOverlayCameraDrawsItsLayersInsideItsRectangleOverThe
         if (c.byWidget) {
             EXPECT_TRUE(Near(PixelAt(image, 300, 45), green, 8));
         }
+        EXPECT_EQ(frontend->sceneStats().instances, 2) << "the red box and the wall: both views count";
         // The main view: the red box, not the preview-layer one beside it.
         EXPECT_TRUE(Near(PixelAt(image, 80, 125), red, 8));
         if (!c.byWidget) {

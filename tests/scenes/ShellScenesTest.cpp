@@ -1,3 +1,4 @@
+#include "TapWidget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -84,17 +85,9 @@ struct ShellScenes : ::testing::Test {
     void Tap(const std::string& path) {
         GameObject* target = At(path);
         ASSERT_TRUE(target);
-        for (Canvas* canvas : Canvas::Roots()) {
-            std::vector<UiNode> nodes;
-            canvas->Layout(Screen::size(), nodes);
-            for (const UiNode& n : nodes)
-                if (n.object == target) {
-                    EventSystem::Ensure().Click({n.rect.x + n.rect.width / 2, n.rect.y + n.rect.height / 2},
-                                                Screen::size());
-                    return;
-                }
-        }
-        FAIL() << path << " is not laid out";
+        bool laidOut = false;
+        Velmora::Testing::TapWidget(*target, &laidOut);
+        ASSERT_TRUE(laidOut) << path << " is not laid out";
     }
     float MusicVolume() {
         GameObject* music = At("Music");

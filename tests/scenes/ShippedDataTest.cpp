@@ -1,7 +1,9 @@
 // The shipped scenes hold game components, so they are checked where the game's types are linked.
 
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/data/DataChecker.h"
+#include "platform/data/DataLoader.h"
 #include "platform/data/DataPaths.h"
 #include "platform/data/DataReport.h"
 #include "platform/data/SceneManager.h"
@@ -28,6 +30,33 @@ TEST(ShippedData, EveryListedSceneLoads) {
         EXPECT_EQ(SceneManager::ActiveSceneIndex(), i);
     }
     SceneManager::ForgetCache();
+}
+
+TEST(ShippedData, NumbersThatSizeMemoryOrLoopsAreRefusedOutsideTheirRange) {
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ParticleSystem", "maxParticles", "2000000000"},
+        {"ParticleSystem", "burstCount", "1000000"},
+        {"ParticleSystem", "rateOverTime", "1e9"},
+        {"TrafficDensity", "maxExtraCars", "100000"},
+        {"StaticData", "characterCount", "-1"},
+        {"StaticData", "totalPowerUpLevels", "100000"},
+        {"Text", "fontSize", "100000"},
+        {"InfiniteObjectManager", "prespawnCache", "1e7"},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        std::string scene = std::string(R"({"objects": [{"name": "X", "components": {")") + c.component +
+                            "\": {\"" + c.field + "\": " + c.value + "}}}]}";
+        DataReport report;
+        EXPECT_FALSE(DataLoader::LoadSceneText(engine, "s.json", scene, "S", 0, nullptr, report)) << scene;
+        EXPECT_TRUE(report.Contains(std::string("/objects/0/components/") + c.component + "/" + c.field))
+            << report.ToString();
+    }
 }
 
 } // namespace

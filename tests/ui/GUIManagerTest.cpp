@@ -417,6 +417,43 @@ TEST_F(GUIManagerTest, BuyingThroughTheStoreRefreshesItsTexts) {
     EXPECT_EQ(data->GetPowerUpLength(PowerUpTypes::DoubleCoin), 20.0f);
 }
 
+// Bad saved values reach the store clamped, with the progress store's warning, and money stays safe.
+TEST_F(GUIManagerTest, BadSavedValuesReachTheStoreClamped) {
+    struct Case {
+        const char* key;
+        int stored;
+        bool powerUps;
+        int index;
+        const char* coinsText;
+    };
+    const Case cases[] = {
+        {"PowerUp1", 99, true, 1, "Purchased\n  (500 Coins Available)"},
+        {"PowerUp1", -3, true, 1, "Cost: 150\n  (500 Coins Available)"},
+        {"SelectedCharacter", 9, false, 0, "Purchased\n  (500 Coins Available)"},
+        {"SelectedCharacter", -1, false, 0, "Purchased\n  (500 Coins Available)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        Fresh();
+        Preferences::SetInt("Coins", 500);
+        Preferences::SetInt(c.key, c.stored);
+        LogCapture log;
+        Open();
+        gui->ShowGUI(GUIState::Store);
+        if (c.powerUps) {
+            gui->TogglePowerUpVisiblity();
+            gui->RotateStoreItem(true);
+        }
+        EXPECT_EQ(gui->GetStoreItemIndex(), c.index);
+        EXPECT_EQ(TextOf(gui->storeCoinsText), c.coinsText);
+        EXPECT_GE(log.Count(LogLevel::Warning), 1);
+        gui->PurchaseStoreItem();
+        int level = data->GetPowerUpLevel(PowerUpTypes::CoinMagnet);
+        EXPECT_EQ(Preferences::GetInt("Coins"), c.powerUps && level == 1 ? 350 : 500);
+        EXPECT_LE(level, 2);
+    }
+}
+
 TEST_F(GUIManagerTest, ACharacterPreviewStandsAtItsSpotOnTheUiLayerWithItsScriptsOff) {
     Open();
     Player::PlayerController* spawned = Player();

@@ -44,6 +44,20 @@ bool DataPaths::ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
+std::string DataPaths::NameProblem(std::string_view name) {
+    if (name.empty()) return "an empty file name";
+    if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return "\"" + std::string(name) + "\" is not a plain file name inside the data folder";
+    for (std::size_t at = 0; at <= name.size();) {
+        std::size_t end = std::min(name.find('/', at), name.size());
+        if (name.substr(at, end - at) == "..")
+            return "\"" + std::string(name) + "\" climbs out of its folder (\"..\")";
+        at = end + 1;
+    }
+    return "";
+}
+
 bool DataPaths::WriteFile(const std::string& path, std::string_view bytes, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {

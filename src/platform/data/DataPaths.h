@@ -14,6 +14,11 @@ public:
     // Empty restores the default search.
     static void SetDataDirectory(std::string dir);
 
+    // A file that designer data names (a sound, a sprite, a scene file) is looked for inside the
+    // data folder only: why `name` is refused (empty, an absolute path, a "..", a backslash), or
+    // empty when it is a plain relative name.
+    static std::string NameProblem(std::string_view name);
+
     static bool ReadFile(const std::string& path, std::string& text);
     // Writes the whole file; false, with the reason, unless every byte reached it (checked after the
     // data is flushed, so a full disk is an error too).

@@ -79,6 +79,11 @@ bool SceneList::Read(const JsonDocument& doc, DataReport& report) {
                 continue;
             }
             if (entry.file.empty()) entry.file = entry.name + ".json";
+            if (std::string why = DataPaths::NameProblem(entry.file); !why.empty()) {
+                doc.Problem(report, path + (e.is_object() && e.contains("file") ? "/file" : ""),
+                            "scene \"" + entry.name + "\": " + why);
+                continue;
+            }
             if (IndexOf(entry.name) >= 0)
                 doc.Problem(report, path, "scene \"" + entry.name + "\" is listed twice");
             scenes.push_back(std::move(entry));

@@ -23,17 +23,24 @@ std::uint16_t U16(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(u(0) | u(1) << 8);
 }
 
-std::shared_ptr<AudioClip> Fail(const std::string& source, std::string_view why) {
-    Log::Error("Audio clip file " + source + ": " + std::string(why));
+std::shared_ptr<AudioClip> Refuse(std::string& why, std::string_view reason) {
+    why = reason;
     return nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, const std::string& source,
+std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view bytes, const std::string& source,
                                                std::string name) {
+    std::string why;
+    auto clip = DecodeWav(bytes, std::move(name), why);
+    if (!clip) Log::Error("Audio clip file " + source + ": " + why);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::string_view b, std::string name, std::string& why) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
-        return Fail(source, "not a RIFF/WAVE file");
+        return Refuse(why, "not a RIFF/WAVE file");
     int format = 0, channels = 0, bits = 0;
     int rate = 0;
     bool haveFormat = false;
@@ -46,11 +53,11 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, const std::st
         std::size_t body = at + 8;
         if (size > b.size() - body) {
             if (id != "data")
-                return Fail(source, "chunk '" + std::string(id) + "' runs past the end of the file");
+                return Refuse(why, "chunk '" + std::string(id) + "' runs past the end of the file");
             size = b.size() - body; // a truncated data chunk still plays what is there
         }
         if (id == "fmt ") {
-            if (size < 16) return Fail(source, "format chunk is too short");
+            if (size < 16) return Refuse(why, "format chunk is too short");
             format = U16(b, body);
             channels = U16(b, body + 2);
             rate = static_cast<int>(U32(b, body + 4));
@@ -62,15 +69,14 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, const std::st
         }
         at = body + size + (size & 1); // chunks are padded to even sizes
     }
-    if (!haveFormat) return Fail(source, "no format chunk");
-    if (!haveData) return Fail(source, "no data chunk");
-    if (format != 1) return Fail(source, "format " + std::to_string(format) + " is not PCM (1)");
+    if (!haveFormat) return Refuse(why, "no format chunk");
+    if (!haveData) return Refuse(why, "no data chunk");
+    if (format != 1) return Refuse(why, "format " + std::to_string(format) + " is not PCM (1)");
     if (channels != 1 && channels != 2)
-        return Fail(source, std::to_string(channels) + " channels; only mono and stereo are supported");
-    if (bits != 8 && bits != 16)
-        return Fail(source, std::to_string(bits) + " bits per sample; only 8 and 16");
+        return Refuse(why, std::to_string(channels) + " channels; only mono and stereo are supported");
+    if (bits != 8 && bits != 16) return Refuse(why, std::to_string(bits) + " bits per sample; only 8 and 16");
     if (rate < 1000 || rate > 192000)
-        return Fail(source, "sample rate " + std::to_string(rate) + " is out of range");
+        return Refuse(why, "sample rate " + std::to_string(rate) + " is out of range");
 
     std::size_t width = static_cast<std::size_t>(bits / 8);
     std::size_t frames = data.size() / (width * static_cast<std::size_t>(channels));
@@ -87,7 +93,10 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(std::string_view b, const std::st
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string name) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(path, "cannot be opened");
+    if (!in) {
+        Log::Error("Audio clip file " + path + ": cannot be opened");
+        return nullptr;
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return ParseWav(bytes.str(), path, std::move(name));

@@ -28,6 +28,8 @@ public:
     // The same from bytes already in memory; `source` names them in messages.
     static std::shared_ptr<AudioClip> ParseWav(std::string_view bytes, const std::string& source,
                                                std::string name);
+    // As ParseWav, giving the reason instead of logging it.
+    static std::shared_ptr<AudioClip> DecodeWav(std::string_view bytes, std::string name, std::string& why);
 
 private:
     std::string name_;

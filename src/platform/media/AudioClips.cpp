@@ -1,5 +1,6 @@
 #include "platform/media/AudioClips.h"
 
+#include "platform/core/Log.h"
 #include "platform/data/DataPaths.h"
 
 #include <map>
@@ -39,7 +40,11 @@ std::shared_ptr<AudioClip> AudioClips::Get(std::string_view name) {
     auto it = lib.clips.find(name);
     if (it != lib.clips.end()) return it->second;
     std::string key(name);
-    auto clip = AudioClip::LoadWav(Root() + "/sounds/" + key + ".wav", key);
+    std::shared_ptr<AudioClip> clip;
+    if (std::string why = DataPaths::NameProblem(key); !why.empty())
+        Log::Error("sound " + why);
+    else
+        clip = AudioClip::LoadWav(Root() + "/sounds/" + key + ".wav", key);
     lib.clips.emplace(key, clip);
     return clip;
 }

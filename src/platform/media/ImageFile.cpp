@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 // The decoder copies zero bytes from a null buffer on a PNG whose first data chunk is empty; a copy
@@ -77,6 +78,17 @@ bool ImageFile::Decode(std::string_view bytes, DecodedImage& out, std::string& w
     out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+std::string ImageFile::SpriteFile(const std::string& dataDir, std::string_view name, std::string& why) {
+    why = DataPaths::NameProblem(name);
+    if (!why.empty()) return "";
+    std::string base = dataDir + "/sprites/" + std::string(name);
+    std::error_code ec;
+    for (const char* ext : {".png", ".tga", ".bmp"})
+        if (std::filesystem::is_regular_file(base + ext, ec)) return base + ext;
+    why = "no image file " + base + ".png";
+    return "";
 }
 
 bool ImageFile::Load(const std::string& path, DecodedImage& out, std::string& why) {

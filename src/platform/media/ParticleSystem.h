@@ -28,6 +28,7 @@ public:
     float coneAngle = 25;       // degrees around the forward axis
     float gravity = 0;          // downward acceleration, units / s²
     int maxParticles = 1000;
+    static constexpr int MaxParticleCount = 100000;
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
@@ -39,11 +40,14 @@ public:
             .Field("startSize", &ParticleSystem::startSize);
         t.Field("startColor", &ParticleSystem::startColor)
             .Field("endColor", &ParticleSystem::endColor)
-            .Field("rateOverTime", &ParticleSystem::rateOverTime);
+            .Field("rateOverTime", &ParticleSystem::rateOverTime)
+            .Range(0, MaxParticleCount);
+        // Counts size the particle buffer: a designer typo must not cost the game its memory.
         t.Field("burstCount", &ParticleSystem::burstCount)
+            .Range(0, MaxParticleCount)
             .Field("coneAngle", &ParticleSystem::coneAngle)
             .Field("gravity", &ParticleSystem::gravity);
-        t.Field("maxParticles", &ParticleSystem::maxParticles);
+        t.Field("maxParticles", &ParticleSystem::maxParticles).Range(0, MaxParticleCount);
     }
 
     // Starts emitting; after Pause, resumes instead.

@@ -19,7 +19,10 @@ public:
 
     static void Describe(TypeBuilder& t) {
         Graphic::Describe(t);
-        t.Field("text", &Text::text).Field("fontSize", &Text::fontSize).Field("alignment", &Text::alignment);
+        t.Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Range(1, 512)
+            .Field("alignment", &Text::alignment);
         t.Field("font", &Text::font);
     }
 };
