@@ -101,9 +101,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        // CPU time, which a shared machine disturbs least; the median where runs are repeated.
+        for (const Run& r : runs) {
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || (r.run_type == Run::RT_Aggregate && !median)) continue;
+            if (median || !times_.count(r.run_name.str())) times_[r.run_name.str()] = r.GetAdjustedCPUTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -112,7 +115,7 @@ public:
             auto ours = times_.find(std::string("BM_PhysicsStep_") + c);
             auto raw = times_.find(std::string("BM_RawBullet_") + c);
             if (ours != times_.end() && raw != times_.end() && raw->second > 0)
-                std::printf("%s: our step %.1f us, raw Bullet %.1f us, ratio %.2f\n", c, ours->second,
+                std::printf("%s: our step %.1f us, raw Bullet %.1f us (CPU), ratio %.2f\n", c, ours->second,
                             raw->second, ours->second / raw->second);
         }
     }

@@ -4,8 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/media/ImageFile.h"
 
-#include <filesystem>
-
 namespace Velmora::Frontend {
 
 SpriteCache::~SpriteCache() {

@@ -145,7 +145,7 @@ Player::ChaseController* GameManager::GetChaseController() const {
 
 // ---- the run --------------------------------------------------------------------------------------
 
-void GameManager::StartGame(bool /*fromRestart*/) {
+void GameManager::StartGame(bool fromRestart) {
     EndPendingGameOver();
     Platform::Time::SetTimeScale(1);
     SetListenerVolume(1);
@@ -159,6 +159,7 @@ void GameManager::StartGame(bool /*fromRestart*/) {
     if (guiManager) guiManager->ShowGUI(GUIState::InGame);
     PlayMusic(true);
     if (playerController) playerController->StartGame();
+    if (cameraController) cameraController->StartGame(fromRestart);
     OnStartGame.Raise();
 }
 
@@ -186,6 +187,7 @@ void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     if (missionManager) missionManager->GameOver();
     if (playerController && playerController->enabled()) playerController->GameOver(gameOverType);
     if (chaseController) chaseController->GameOver(gameOverType);
+    if (cameraController) cameraController->GameOver(gameOverType);
     PlayMusic(false);
 }
 
@@ -293,6 +295,9 @@ void GameManager::BackToMainMenu(bool restart) {
     // Leaving an ended run, or one waiting on its revive offer, ends it for good.
     if (!gameActive) BankRun();
     if (restart) RestartGame(false);
+    // The menu is shown from the view the scene set, so the next run glides into the chase again.
+    else if (cameraController)
+        cameraController->ResetValues();
     if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
 }
 

@@ -8,6 +8,7 @@
 #include "objects/PlatformObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -15,11 +16,14 @@
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
+#include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
 #include "player/RunDriver.h"
+#include "ui/GUIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +225,46 @@ TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
     EXPECT_TRUE(game->IsGameActive());
     EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Right(), 1e-3f));
     EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), Vector3::Right(), 0.05f));
+}
+
+// A barrier brought down the centre lane as the track would bring it: met on the ground it is a
+// hit; jumped at the right moment it passes under the vehicle.
+TEST_F(RunDriverScene, AJumpClearsABarrierThatOtherwiseHits) {
+    for (bool jump : {false, true}) {
+        SetUp();
+        Start();
+        GameObject* barrier = Instantiate(*engine.Templates().Find("Barrier", true));
+        barrier->transform().SetPosition({0, 0, 12});
+        bool jumped = false;
+        for (int i = 0; i < 120; ++i) {
+            float z = barrier->transform().position().z;
+            if (jump && !jumped && z < 4) {
+                Press(Key::UpArrow);
+                jumped = true;
+            } else {
+                Step();
+            }
+            barrier->transform().SetPosition({0, 0, z - driver->ForwardSpeed() / 60});
+        }
+        EXPECT_EQ(driver->RecentHits(), jump ? 0 : 1) << (jump ? "jumped" : "on the ground");
+        EXPECT_TRUE(game->IsGameActive()) << "one hit is a stumble";
+        TearDown();
+    }
+}
+
+TEST_F(RunDriverScene, APitEndsTheRunAfterTheFrameWait) {
+    Start();
+    GameObject* pit = GameObject::Create("Pit");
+    pit->SetLayer(Layers::NameToLayer("Trigger"));
+    pit->transform().SetPosition(player->transform().position());
+    auto* volume = pit->AddComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {6, 4, 4};
+    pit->AddComponent<Velmora::Player::DeathTrigger>();
+    Step(3);
+    EXPECT_FALSE(game->IsGameActive());
+    Seconds(2.2f);
+    EXPECT_EQ(Velmora::Game::GUIManager::instance->GetGUIState(), GUIState::EndGame);
 }
 
 } // namespace

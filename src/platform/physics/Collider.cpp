@@ -28,9 +28,9 @@ void Collider::OnDestroy() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (auto* p = static_cast<ColliderProxy*>(physicsHandle)) return p->body ? p->body->rb : nullptr;
+    if (ColliderProxy* p = PhysicsWorld::ProxyOf(*this)) return p->body ? p->body->rb : nullptr;
     Rigidbody* rb = GetComponentInParent<Rigidbody>();
-    return rb && rb->physicsHandle ? rb : nullptr;
+    return rb && PhysicsWorld::ProxyOf(*rb) ? rb : nullptr;
 }
 
 namespace {

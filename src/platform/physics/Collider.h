@@ -3,6 +3,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Vector3.h"
 #include "platform/media/Bounds.h"
+#include "platform/physics/Physics.h"
 
 namespace Velmora::Platform {
 
@@ -29,9 +30,10 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Physics-world bookkeeping; not for game code.
-    void* physicsHandle = nullptr;
-    void* physicsCache = nullptr; // kept while disabled
+    // Physics-world bookkeeping; not for game code. Set while the collider is in the world, and
+    // while it is switched off with its Bullet objects kept for when it comes back.
+    PhysicsHandle physicsHandle;
+    PhysicsHandle physicsCache;
 };
 
 class BoxCollider : public Collider {

@@ -3,11 +3,23 @@
 #include "platform/core/Vector3.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Velmora::Platform {
 
 class Collider;
 class GameObject;
+class PhysicsWorld;
+
+// A collider's or body's place in the physics world that holds it: the world, a slot and the
+// slot's generation. The world checks all three on every lookup, so a handle kept past the end of
+// what it named reads as none instead of reaching freed memory.
+struct PhysicsHandle {
+    PhysicsWorld* world = nullptr;
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    bool operator==(const PhysicsHandle&) const = default;
+};
 
 struct RaycastHit {
     Vector3 point;

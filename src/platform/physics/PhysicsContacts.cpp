@@ -54,8 +54,8 @@ void PhysicsWorld::CollectContacts() {
             Collider* c0 = ColliderOf(o0, pt.m_index0);
             Collider* c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1) continue;
-            auto* a = static_cast<ColliderProxy*>(c0->physicsHandle);
-            auto* b = static_cast<ColliderProxy*>(c1->physicsHandle);
+            ColliderProxy* a = ProxyOf(*c0);
+            ColliderProxy* b = ProxyOf(*c1);
             if (!a || !b || a == b) continue;
             Vector3 normal = FromBt(pt.m_normalWorldOnB);
             if (a->id > b->id) {
@@ -125,9 +125,7 @@ void PhysicsWorld::Dispatch() {
     events_.clear();
     --dispatchDepth_;
     if (dispatchDepth_ == 0) {
-        for (ColliderProxy* p : graveyard_) delete p;
         graveyard_.clear();
-        for (BodyProxy* bp : bodyGraveyard_) delete bp;
         bodyGraveyard_.clear();
     }
 }

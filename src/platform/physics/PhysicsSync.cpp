@@ -4,11 +4,14 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace Velmora::Platform {
 
@@ -270,6 +273,12 @@ void PhysicsWorld::OnFixedStep(float dt) {
     WriteBack();
     CollectContacts();
     Dispatch();
+#ifdef VELMORA_PHYSICS_CHECKS
+    if (std::string problem = Check(); !problem.empty()) {
+        Log::Error("physics self-check: " + problem);
+        std::abort();
+    }
+#endif
 }
 
 } // namespace Velmora::Platform

@@ -76,22 +76,33 @@ PhysicsWorld::~PhysicsWorld() {
     for (BodyProxy* bp : bodies_) {
         for (btActionInterface* a : bp->actions) world_->removeAction(a);
         world_->removeRigidBody(bp->body.get());
-        if (bp->rb) bp->rb->physicsHandle = nullptr;
+        if (bp->rb) bp->rb->physicsHandle = {};
     }
     for (ColliderProxy* p : colliders_) {
         if (p->object) world_->removeCollisionObject(p->object.get());
-        if (p->alive) p->collider->physicsHandle = nullptr;
+        if (p->alive) p->collider->physicsHandle = {};
     }
     for (ColliderProxy* p : parked_)
-        if (p->alive) p->collider->physicsCache = nullptr;
+        if (p->alive) p->collider->physicsCache = {};
     for (BodyProxy* bp : parkedBodies_)
-        if (bp->alive) bp->rb->physicsCache = nullptr;
-    for (ColliderProxy* p : colliders_) delete p;
-    for (ColliderProxy* p : graveyard_) delete p;
-    for (ColliderProxy* p : parked_) delete p;
-    for (BodyProxy* bp : bodies_) delete bp;
-    for (BodyProxy* bp : bodyGraveyard_) delete bp;
-    for (BodyProxy* bp : parkedBodies_) delete bp;
+        if (bp->alive) bp->rb->physicsCache = {};
+    // Every proxy goes before the Bullet world they were taken out of.
+    colliders_.clear();
+    bodies_.clear();
+    parked_.clear();
+    parkedBodies_.clear();
+    graveyard_.clear();
+    bodyGraveyard_.clear();
+    colliderPool_.Clear();
+    bodyPool_.Clear();
+}
+
+ColliderProxy* PhysicsWorld::ProxyOf(const Collider& c) {
+    return c.physicsHandle.world ? c.physicsHandle.world->Find(c.physicsHandle) : nullptr;
+}
+
+BodyProxy* PhysicsWorld::ProxyOf(const Rigidbody& rb) {
+    return rb.physicsHandle.world ? rb.physicsHandle.world->FindBody(rb.physicsHandle) : nullptr;
 }
 
 namespace {
@@ -238,7 +249,7 @@ void PhysicsWorld::AddBodyObject(btRigidBody* body, int group, int mask) {
 
 BodyProxy* PhysicsWorld::NearestBody(Collider& c) const {
     Rigidbody* rb = c.GetComponentInParent<Rigidbody>();
-    return rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
+    return rb ? ProxyOf(*rb) : nullptr;
 }
 
 void PhysicsWorld::RefreshTag(ColliderProxy& p) {
@@ -371,18 +382,20 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
-    if (c.physicsHandle) return;
+    if (ProxyOf(c)) return;
     if (colliders_.size() + bodies_.size() + 1 >= MaxObjects) {
         Log::Error("physics: more than " + std::to_string(MaxObjects) + " colliders; '" +
                    c.gameObject().name + "' is left out");
         return;
     }
-    auto* p = static_cast<ColliderProxy*>(c.physicsCache);
+    ColliderProxy* p = Find(c.physicsCache);
     if (p) {
-        c.physicsCache = nullptr;
+        c.physicsCache = {};
         Unpark(parked_, p);
-        // Everything as for a new proxy, but for the Bullet objects and what they were built from.
+        // Everything as for a new proxy, but for the Bullet objects and what they were built from;
+        // a new handle, so whoever kept the old one sees that the collider went.
         ColliderProxy fresh;
+        fresh.handle = colliderPool_.Renew(p->handle);
         fresh.kind = p->kind;
         fresh.shape = std::move(p->shape);
         fresh.spare = std::move(p->spare);
@@ -390,18 +403,21 @@ void PhysicsWorld::AddCollider(Collider& c) {
         fresh.inCompound = p->inCompound;
         *p = std::move(fresh);
     } else {
-        p = new ColliderProxy;
+        ShapeKind kind;
         if (dynamic_cast<BoxCollider*>(&c))
-            p->kind = ShapeKind::Box;
+            kind = ShapeKind::Box;
         else if (dynamic_cast<SphereCollider*>(&c))
-            p->kind = ShapeKind::Sphere;
+            kind = ShapeKind::Sphere;
         else if (dynamic_cast<CapsuleCollider*>(&c))
-            p->kind = ShapeKind::Capsule;
+            kind = ShapeKind::Capsule;
         else {
-            delete p;
             Log::Warning("collider on '" + c.gameObject().name + "' has no shape; it is ignored");
             return;
         }
+        PhysicsHandle h = colliderPool_.Add(std::make_unique<ColliderProxy>());
+        p = Find(h);
+        p->handle = h;
+        p->kind = kind;
     }
     p->collider = &c;
     p->alive = &c;
@@ -412,24 +428,22 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p->posed = true;
     std::array<float, 3> dims = DimsOf(*p, p->pose);
     if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
-    c.physicsHandle = p;
+    c.physicsHandle = p->handle;
     colliders_.push_back(p);
     BodyProxy* body = NearestBody(c);
     AttachTo(*p, body);
     if (body && body->compoundDirty) RebuildCompound(*body);
 }
 
-void PhysicsWorld::FreeProxy(ColliderProxy* p) {
-    if (dispatchDepth_ > 0)
-        graveyard_.push_back(p);
-    else
-        delete p;
+void PhysicsWorld::FreeProxy(PhysicsHandle h) {
+    std::unique_ptr<ColliderProxy> p = colliderPool_.Take(h);
+    if (dispatchDepth_ > 0) graveyard_.push_back(std::move(p));
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
-    auto* p = static_cast<ColliderProxy*>(c.physicsHandle);
+    ColliderProxy* p = ProxyOf(c);
     if (!p) return;
-    c.physicsHandle = nullptr;
+    c.physicsHandle = {};
     p->removed = true;
     BodyProxy* body = p->body;
     Detach(*p);
@@ -439,7 +453,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     exits.clear();
     EraseProxy(p, exits);
     Park(parked_, p);
-    c.physicsCache = p;
+    c.physicsCache = p->handle;
     Engine* engine = Engine::Current();
     if (!engine || !engine->tearingDown())
         for (auto& [a, b] : exits) {
@@ -453,9 +467,9 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::DestroyCollider(Collider& c) {
     RemoveCollider(c);
-    auto* p = static_cast<ColliderProxy*>(c.physicsCache);
+    ColliderProxy* p = Find(c.physicsCache);
     if (!p) return;
-    c.physicsCache = nullptr;
+    c.physicsCache = {};
     Unpark(parked_, p);
     if (BodyProxy* holder = p->inCompound) {
         // Its shape is going: no compound may keep pointing at it.
@@ -464,21 +478,23 @@ void PhysicsWorld::DestroyCollider(Collider& c) {
         else
             RebuildCompound(*holder);
     }
-    FreeProxy(p);
+    FreeProxy(p->handle);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
-    if (rb.physicsHandle) return;
+    if (ProxyOf(rb)) return;
     if (colliders_.size() + bodies_.size() + 1 >= MaxObjects) {
         Log::Error("physics: more than " + std::to_string(MaxObjects) +
                    " bodies and colliders; the body of '" + rb.gameObject().name + "' is left out");
         return;
     }
-    auto* bp = static_cast<BodyProxy*>(rb.physicsCache);
+    BodyProxy* bp = FindBody(rb.physicsCache);
     if (bp) {
-        rb.physicsCache = nullptr;
+        rb.physicsCache = {};
         Unpark(parkedBodies_, bp);
+        // A new handle: a car that kept the old one builds its wheels again.
         BodyProxy fresh;
+        fresh.handle = bodyPool_.Renew(bp->handle);
         fresh.compound = std::move(bp->compound);
         fresh.body = std::move(bp->body);
         fresh.built = std::move(bp->built);
@@ -492,7 +508,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         bp->body->~btRigidBody();
         new (bp->body.get()) btRigidBody(info);
     } else {
-        bp = new BodyProxy;
+        PhysicsHandle h = bodyPool_.Add(std::make_unique<BodyProxy>());
+        bp = FindBody(h);
+        bp->handle = h;
         bp->compound = std::make_unique<btCompoundShape>();
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, bp->compound.get());
         bp->body = std::make_unique<btRigidBody>(info);
@@ -509,14 +527,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->written = pose;
     bp->hasWritten = true;
     bp->kinematic = rb.isKinematic;
-    rb.physicsHandle = bp;
+    rb.physicsHandle = bp->handle;
     bodies_.push_back(bp);
     // Colliders already in the world that this body now carries.
     std::vector<Collider*> carried = std::move(carriedSpare_);
     carried.clear();
     rb.gameObject().GetComponentsInChildren(carried, false);
     for (Collider* c : carried) {
-        auto* p = static_cast<ColliderProxy*>(c->physicsHandle);
+        ColliderProxy* p = ProxyOf(*c);
         if (!p || NearestBody(*c) != bp || p->body == bp) continue;
         BodyProxy* old = p->body;
         Detach(*p);
@@ -532,11 +550,11 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-    auto* bp = static_cast<BodyProxy*>(rb.physicsHandle);
+    BodyProxy* bp = ProxyOf(rb);
     if (!bp) return;
     rb.storedVelocity_ = FromBt(bp->body->getLinearVelocity());
     rb.storedAngularVelocity_ = FromBt(bp->body->getAngularVelocity());
-    rb.physicsHandle = nullptr;
+    rb.physicsHandle = {};
     bp->removed = true;
     for (btActionInterface* a : bp->actions) world_->removeAction(a);
     bp->actions.clear();
@@ -555,21 +573,19 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     std::erase(bodies_, bp);
     // Its compound keeps its pieces for when it comes back; rebuilding it now would only be undone.
     Park(parkedBodies_, bp);
-    rb.physicsCache = bp;
+    rb.physicsCache = bp->handle;
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody& rb) {
     RemoveBody(rb);
-    auto* bp = static_cast<BodyProxy*>(rb.physicsCache);
+    BodyProxy* bp = FindBody(rb.physicsCache);
     if (!bp) return;
-    rb.physicsCache = nullptr;
+    rb.physicsCache = {};
     Unpark(parkedBodies_, bp);
     for (ColliderProxy* m : bp->built)
         if (m->inCompound == bp) m->inCompound = nullptr;
-    if (dispatchDepth_ > 0)
-        bodyGraveyard_.push_back(bp);
-    else
-        delete bp;
+    std::unique_ptr<BodyProxy> owned = bodyPool_.Take(bp->handle);
+    if (dispatchDepth_ > 0) bodyGraveyard_.push_back(std::move(owned));
 }
 
 void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
@@ -644,6 +660,61 @@ void PhysicsWorld::RefilterAll() {
         bp->gravity = !bp->rb->useGravity;
         ApplyBodySettings(*bp);
     }
+}
+
+// ---- self-check ----------------------------------------------------------------------------
+
+std::string PhysicsWorld::Check() const {
+    auto named = [](const ColliderProxy& p) {
+        return "collider on '" + (p.alive ? p.collider->gameObject().name : std::string("?")) + "'";
+    };
+    std::size_t standalone = 0;
+    for (const ColliderProxy* p : colliders_) {
+        if (Find(p->handle) != p) return named(*p) + " is not in the pool under its handle";
+        if (p->removed || !p->alive) return named(*p) + " is listed though it left";
+        if (ProxyOf(*p->collider) != p) return named(*p) + " does not hold its proxy's handle";
+        if (p->tag.owner != p || p->tag.body != p->body) return named(*p) + " has a stale tag";
+        bool carried = p->body && !p->trigger;
+        if (carried == (p->object != nullptr)) return named(*p) + " is neither carried nor on its own";
+        if (p->object && !p->object->getBroadphaseHandle()) return named(*p) + " is missing from Bullet";
+        standalone += p->object != nullptr;
+        if (p->body &&
+            (std::find(bodies_.begin(), bodies_.end(), p->body) == bodies_.end() ||
+             std::find(p->body->members.begin(), p->body->members.end(), p) == p->body->members.end()))
+            return named(*p) + " is carried by a body that does not list it";
+    }
+    for (const BodyProxy* bp : bodies_) {
+        // Named only when something is wrong: the check runs after every step and allocates nothing.
+        auto name = [bp] {
+            return "body of '" + (bp->alive ? bp->rb->gameObject().name : std::string("?")) + "'";
+        };
+        if (FindBody(bp->handle) != bp) return name() + " is not in the pool under its handle";
+        if (bp->removed || !bp->alive || ProxyOf(*bp->rb) != bp) return name() + " is listed though it left";
+        if (!bp->body->getBroadphaseHandle()) return name() + " is missing from Bullet";
+        for (const ColliderProxy* m : bp->members)
+            if (m->body != bp) return name() + " lists a collider it does not carry";
+        if (bp->compoundDirty) continue;
+        if (bp->compound->getNumChildShapes() != static_cast<int>(bp->built.size()))
+            return name() + " has a compound that does not match its colliders";
+        for (std::size_t i = 0; i < bp->built.size(); ++i)
+            if (bp->built[i]->inCompound != bp || bp->built[i]->childIndex != static_cast<int>(i))
+                return name() + " has a compound piece out of place";
+    }
+    for (const ColliderProxy* p : parked_)
+        if (Find(p->handle) != p || !p->removed || p->object ||
+            (p->alive && (p->collider->physicsCache != p->handle || ProxyOf(*p->collider))))
+            return named(*p) + " is switched off but still half in the world";
+    for (const BodyProxy* bp : parkedBodies_)
+        if (FindBody(bp->handle) != bp || !bp->removed || bp->body->getBroadphaseHandle() ||
+            (bp->alive && (bp->rb->physicsCache != bp->handle || ProxyOf(*bp->rb))))
+            return "a switched-off body is still half in the world";
+    if (colliderPool_.size() != colliders_.size() + parked_.size() ||
+        bodyPool_.size() != bodies_.size() + parkedBodies_.size())
+        return "the pools hold proxies no list knows";
+    if (static_cast<std::size_t>(world_->getNumCollisionObjects()) != standalone + bodies_.size())
+        return "Bullet holds " + std::to_string(world_->getNumCollisionObjects()) +
+               " objects where the world has " + std::to_string(standalone + bodies_.size());
+    return {};
 }
 
 } // namespace Velmora::Platform

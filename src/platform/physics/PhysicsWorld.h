@@ -7,12 +7,14 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vector3.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/ProxyPool.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Velmora::Platform {
@@ -60,6 +62,7 @@ struct ObjectTag {
 enum class ShapeKind { Box, Sphere, Capsule };
 
 struct ColliderProxy {
+    PhysicsHandle handle; // its own, as its collider holds it
     Collider* collider = nullptr;
     Ref<Collider> alive;
     std::uint32_t id = 0;
@@ -89,6 +92,7 @@ struct ColliderProxy {
 };
 
 struct BodyProxy {
+    PhysicsHandle handle;
     Rigidbody* rb = nullptr;
     Ref<Rigidbody> alive;
     std::uint32_t id = 0;
@@ -125,6 +129,16 @@ public:
     static PhysicsWorld* Find(Engine* engine);
     // The world of that engine, created on first use.
     static PhysicsWorld& Of(Engine& engine);
+
+    // The proxy a handle names, or null when the handle is stale or of another world.
+    ColliderProxy* Find(PhysicsHandle h) const { return colliderPool_.Get(h); }
+    BodyProxy* FindBody(PhysicsHandle h) const { return bodyPool_.Get(h); }
+    // The proxy of a collider or body while it is in its world.
+    static ColliderProxy* ProxyOf(const Collider& c);
+    static BodyProxy* ProxyOf(const Rigidbody& rb);
+    // Whether proxies, components and Bullet's objects agree; an empty text when they do, else
+    // what is wrong. The sanitiser build checks after every step.
+    std::string Check() const;
 
     void AddCollider(Collider& c);
     // Takes the collider out of the world but keeps its Bullet objects for when it is enabled again.
@@ -226,7 +240,7 @@ private:
     void DeliverPair(const Event& e, Collider& a, Collider& b);
     static bool Stale(const Event& e);
     void EraseProxy(ColliderProxy* p, std::vector<std::pair<Ref<Collider>, Ref<Collider>>>& exits);
-    void FreeProxy(ColliderProxy* p);
+    void FreeProxy(PhysicsHandle h);
     void RefilterAll();
     BodyProxy* NearestBody(Collider& c) const;
 
@@ -237,10 +251,14 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
+    ProxyPool<ColliderProxy> colliderPool_{this};
+    ProxyPool<BodyProxy> bodyPool_{this};
+    // What is in the world, in the order it came; the pools own them.
     std::vector<ColliderProxy*> colliders_;
     std::vector<BodyProxy*> bodies_;
-    std::vector<ColliderProxy*> graveyard_;
-    std::vector<BodyProxy*> bodyGraveyard_;
+    // Proxies freed while contacts are being delivered, kept until the delivery ends.
+    std::vector<std::unique_ptr<ColliderProxy>> graveyard_;
+    std::vector<std::unique_ptr<BodyProxy>> bodyGraveyard_;
     // Disabled colliders and bodies, kept for reuse until their components are destroyed.
     std::vector<ColliderProxy*> parked_;
     std::vector<BodyProxy*> parkedBodies_;

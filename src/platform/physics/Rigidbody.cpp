@@ -10,13 +10,12 @@ VELMORA_REGISTER_COMPONENT(Rigidbody)
 
 namespace {
 BodyProxy* Proxy(const Rigidbody& rb) {
-    return static_cast<BodyProxy*>(rb.physicsHandle);
+    return PhysicsWorld::ProxyOf(rb);
 }
 // The body with the component's fields applied, for calls whose result depends on them.
 BodyProxy* Live(const Rigidbody& rb) {
-    auto* bp = static_cast<BodyProxy*>(rb.physicsHandle);
-    if (bp)
-        if (PhysicsWorld* w = PhysicsWorld::Find(Engine::Current())) w->ApplyBodySettings(*bp);
+    BodyProxy* bp = PhysicsWorld::ProxyOf(rb);
+    if (bp) rb.physicsHandle.world->ApplyBodySettings(*bp);
     return bp;
 }
 btVector3 FrozenMask(int constraints) {

@@ -3,6 +3,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
+#include "platform/physics/Physics.h"
 
 namespace Velmora::Platform {
 
@@ -68,8 +69,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    void* physicsHandle = nullptr;
-    void* physicsCache = nullptr; // kept while disabled
+    // Physics-world bookkeeping, as on Collider.
+    PhysicsHandle physicsHandle;
+    PhysicsHandle physicsCache;
 
 private:
     friend class PhysicsWorld;

@@ -45,8 +45,9 @@ struct WheelRays final : btVehicleRaycaster {
 } // namespace
 
 struct CarController::Vehicle {
-    std::uint32_t bodyId = 0;
-    BodyProxy* proxy = nullptr;
+    // The body as it was when the wheels were built: once it leaves the world (or leaves and comes
+    // back) the handle reads as stale and the wheels are built again.
+    PhysicsHandle body;
     PhysicsWorld* world = nullptr;
     btRaycastVehicle::btVehicleTuning tuning;
     std::unique_ptr<WheelRays> rays;
@@ -132,12 +133,17 @@ void CarController::OnDestroy() {
     Release();
 }
 
+// The body the wheels were built on, while it is still this car's and in the world as it was then.
+BodyProxy* CarController::VehicleBody() const {
+    Rigidbody* rb = rigidbody();
+    if (!vehicle_ || !rb || rb->physicsHandle != vehicle_->body) return nullptr;
+    return PhysicsWorld::ProxyOf(*rb);
+}
+
 void CarController::Release() {
     if (!vehicle_) return;
-    Rigidbody* rb = rigidbody();
-    auto* bp = rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
     // When the body has left the world its wheels went with it.
-    if (bp && bp == vehicle_->proxy && bp->id == vehicle_->bodyId) {
+    if (BodyProxy* bp = VehicleBody()) {
         vehicle_->world->dynamics().removeAction(vehicle_->car.get());
         std::erase(bp->actions, vehicle_->car.get());
     }
@@ -146,12 +152,11 @@ void CarController::Release() {
 
 void CarController::Build() {
     Rigidbody* rb = rigidbody();
-    auto* bp = rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
-    PhysicsWorld* world = PhysicsWorld::Find(Engine::Current());
-    if (!bp || !world) return;
+    BodyProxy* bp = rb ? PhysicsWorld::ProxyOf(*rb) : nullptr;
+    if (!bp) return;
+    PhysicsWorld* world = rb->physicsHandle.world;
     auto v = std::make_unique<Vehicle>();
-    v->bodyId = bp->id;
-    v->proxy = bp;
+    v->body = rb->physicsHandle;
     v->world = world;
     v->tuning.m_suspensionStiffness = suspensionStiffness;
     v->tuning.m_suspensionCompression = suspensionCompression;
@@ -206,16 +211,14 @@ float CarController::ReadThrottle(float throttle, float forwardSpeed, float& bra
 }
 
 void CarController::OnFixedUpdate() {
-    Rigidbody* rb = rigidbody();
-    auto* bp = rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
-    if (vehicle_ && (!bp || bp != vehicle_->proxy || bp->id != vehicle_->bodyId)) Release();
+    if (vehicle_ && !VehicleBody()) Release();
     if (vehicle_ && (vehicle_->wheels[0] != frontLeftWheel || vehicle_->wheels[1] != frontRightWheel ||
                      vehicle_->wheels[2] != rearLeftWheel || vehicle_->wheels[3] != rearRightWheel))
         Release();
     if (!vehicle_) Build();
     if (!vehicle_) return;
     btRaycastVehicle& car = *vehicle_->car;
-    btRigidBody& chassis = *bp->body;
+    btRigidBody& chassis = *VehicleBody()->body;
     vehicle_->rays->mask = Physics::LayerCollisionMask(gameObject().layer());
     float dt = Time::fixedDeltaTime();
 
@@ -258,9 +261,7 @@ void CarController::OnFixedUpdate() {
 void CarController::OnLateUpdate() {
     if (!vehicle_) return;
     // With game time stopped no physics step has looked at the body since it may have gone.
-    Rigidbody* rb = rigidbody();
-    auto* bp = rb ? static_cast<BodyProxy*>(rb->physicsHandle) : nullptr;
-    if (!bp || bp != vehicle_->proxy || bp->id != vehicle_->bodyId) {
+    if (!VehicleBody()) {
         Release();
         return;
     }

@@ -11,6 +11,7 @@
 namespace Velmora::Platform {
 
 class Rigidbody;
+struct BodyProxy;
 
 // Drives a car body on four ray-cast wheels: an engine with a torque curve, an automatic
 // gearbox, brakes and speed-sensitive steering. Whatever drives the car (a player's keys, pedal
@@ -103,6 +104,7 @@ private:
     struct Vehicle;
     void Build();
     void Release();
+    BodyProxy* VehicleBody() const;
     // Throttle against the direction of travel brakes first; from a standstill it picks the gear.
     // Returns the drive, 0..1, and raises `brake` where the throttle brakes.
     float ReadThrottle(float throttle, float forwardSpeed, float& brake);

@@ -1,0 +1,107 @@
+// The shipped run's follow camera: the menu view glides into the chase view when a run starts, the
+// pause holds it and the menu brings the menu view back.
+
+#include "game/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/data/DataPaths.h"
+#include "platform/data/Preferences.h"
+#include "platform/data/SceneManager.h"
+#include "platform/services/Screen.h"
+#include "player/CameraController.h"
+#include "player/PlayerController.h"
+
+#include <gtest/gtest.h>
+
+using namespace Velmora::Platform;
+using namespace Velmora::Game;
+using Velmora::Player::CameraController;
+using Velmora::Player::PlayerController;
+
+namespace {
+
+class RunCameraScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
+        SceneManager::ForgetCache();
+        Preferences::OpenInMemory();
+        Preferences::DeleteAll();
+        Screen::ResetToDefaults();
+        Random::Seed(7);
+        Log::SetEcho(false);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
+        Step();
+        game = GameManager::instance.Get();
+        player = PlayerController::instance.Get();
+        camera = CameraController::instance.Get();
+        ASSERT_TRUE(game && player && camera);
+    }
+    void TearDown() override {
+        Log::SetEcho(true);
+        DataPaths::SetDataDirectory("");
+        SceneManager::ForgetCache();
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
+    }
+    // The camera as the vehicle sees it.
+    Vector3 FromPlayer() const {
+        return player->transform().InverseTransformPoint(camera->transform().position());
+    }
+
+    Engine engine;
+    GameManager* game = nullptr;
+    PlayerController* player = nullptr;
+    CameraController* camera = nullptr;
+};
+
+TEST_F(RunCameraScene, ARunGlidesFromTheMenuViewToBehindAndAboveTheVehicle) {
+    EXPECT_EQ(Screen::sleepTimeout(), Screen::NeverSleep);
+    const Vector3 menu = camera->transform().position();
+    Step(30);
+    EXPECT_EQ(camera->transform().position(), menu) << "the menu view holds still";
+    EXPECT_GT(FromPlayer().z, 0) << "the menu shows the car from the front";
+
+    game->StartGame(false);
+    ASSERT_TRUE(camera->IsTransitioning());
+    float last = Vector3::Distance(FromPlayer(), camera->inGamePosition);
+    int frames = 0, approaching = 0;
+    while (camera->IsTransitioning() && frames < 600) {
+        Step();
+        ++frames;
+        float now = Vector3::Distance(FromPlayer(), camera->inGamePosition);
+        approaching += now < last;
+        last = now;
+    }
+    EXPECT_FALSE(camera->IsTransitioning());
+    EXPECT_GT(frames, 20) << "a glide a player can see, not a cut";
+    EXPECT_GT(approaching, frames / 2);
+    EXPECT_TRUE(camera->IsInGameTransform());
+    Vector3 chase = FromPlayer();
+    EXPECT_LT(chase.z, -3);
+    EXPECT_GT(chase.y, 1.5f);
+    // Looking the way the vehicle runs, and down at it.
+    EXPECT_GT(Vector3::Dot(camera->transform().forward(), player->transform().forward()), 0.9f);
+    EXPECT_LT(camera->transform().forward().y, -0.1f);
+
+    // Following on: the run keeps the camera in the chase view.
+    Step(120);
+    EXPECT_LT(Vector3::Distance(FromPlayer(), camera->inGamePosition), 0.5f);
+
+    game->PauseGame(true);
+    EXPECT_FALSE(camera->enabled());
+    game->PauseGame(false);
+    EXPECT_TRUE(camera->enabled());
+
+    // Leaving from the pause panel ends the run and puts the menu view back for the next glide.
+    game->PauseGame(true);
+    game->BackToMainMenu(false);
+    Step(10);
+    EXPECT_TRUE(camera->enabled());
+    EXPECT_EQ(camera->transform().position(), menu);
+}
+
+} // namespace
