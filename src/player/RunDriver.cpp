@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/widgets/Input.h"
+#include "player/ChaseController.h"
 #include "player/InputController.h"
 #include "player/PlayerController.h"
 #include "player/ProjectileManager.h"
@@ -336,6 +337,8 @@ void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, V
     recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
     lastHitTime = now;
     p.ObstacleCollision(obstacle ? &obstacle->transform() : nullptr, position);
+    // A hit lets the chaser catch up; with limited collisions it then stays in view.
+    if (ChaseController* chaser = ChaseController::instance) chaser->Approach();
     if (hitsToEndRun > 0 && recentHits >= hitsToEndRun)
         if (GameManager* game = GameManager::instance) game->GameOver(CauseOf(obstacle), true);
 }

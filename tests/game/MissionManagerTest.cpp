@@ -156,12 +156,12 @@ TEST_F(MissionManagerTest, WithoutInstantNotificationMissionsAreCheckedOnlyAtGam
 
 TEST_F(MissionManagerTest, StartingTwiceKeepsOneCheckRoutine) {
     LoadWithGoals();
-    // Others (the power-up timer) listen from the start; the missions and the camera each add one
-    // listener per run.
+    // Others (the power-up timer) listen from the start; the missions, the chaser and the camera
+    // each add one listener per run.
     int listeners = game->OnPauseGame.Count();
     game->StartGame(false);
     game->StartGame(false);
-    EXPECT_EQ(game->OnPauseGame.Count(), listeners + 2);
+    EXPECT_EQ(game->OnPauseGame.Count(), listeners + 3);
     data->AddToScore(10);
     data->AddToCoins(3, true);
     Step(6);

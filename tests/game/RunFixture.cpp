@@ -66,7 +66,7 @@ void RunFixture::Build(const RunSetup& setup) {
     GameObject* chaseTemplate = nullptr;
     if (setup.chase) {
         chaseTemplate = engine->Templates().CreateObject("Chaser");
-        chaseTemplate->AddComponent<RecordingChase>();
+        chaseTemplate->AddComponent<RecordingChase>()->spawnPosition = {0, 0, -5};
         chaseTemplate->transform().SetPosition({0, 0, -5});
     }
 

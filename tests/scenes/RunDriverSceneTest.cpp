@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
+#include "player/ChaseController.h"
 #include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
 #include "player/RunDriver.h"
@@ -32,6 +33,7 @@
 using namespace Velmora::Platform;
 using namespace Velmora::Game;
 using Velmora::InfiniteGenerator::InfiniteObjectGenerator;
+using Velmora::Player::ChaseController;
 using Velmora::Player::PlayerController;
 using Velmora::Player::RunDriver;
 
@@ -171,6 +173,33 @@ TEST_F(RunDriverScene, HitsEndTheRunOnlyWhenTheyComeCloseTogether) {
     game->ObstacleCollision(nullptr, player->transform().position());
     Step(2);
     EXPECT_FALSE(game->IsGameActive()) << "the second one ends the run";
+}
+
+TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAfterAHit) {
+    ChaseController* chaser = ChaseController::instance.Get();
+    ASSERT_TRUE(chaser);
+    ASSERT_GT(chaser->previewDuration, 1.5f);
+    auto gapTo = [&](Vector3 local) {
+        return Vector3::Distance(chaser->transform().position(), player->transform().TransformPoint(local));
+    };
+    Start();
+    Seconds(1.5f);
+    ASSERT_TRUE(game->IsGameActive());
+    EXPECT_TRUE(chaser->IsShown());
+    EXPECT_LT(gapTo(chaser->visibleDistance), 1.5f) << "it keeps up with the running vehicle";
+    Seconds(chaser->previewDuration);
+    ASSERT_TRUE(game->IsGameActive());
+    EXPECT_FALSE(chaser->IsShown());
+    EXPECT_LT(gapTo(chaser->hiddenDistance), 1.0f) << "out of view behind the camera";
+    // It keeps out of the way on slopes, so the hit comes on level track.
+    for (int i = 0; i < 300 && player->AbovePlatform(false); ++i) Step();
+    ASSERT_FALSE(player->AbovePlatform(false));
+    float hiddenGap = gapTo(chaser->visibleDistance);
+    game->ObstacleCollision(nullptr, player->transform().position());
+    EXPECT_TRUE(chaser->IsVisible());
+    Step(8);
+    ASSERT_TRUE(chaser->IsShown());
+    EXPECT_LT(gapTo(chaser->visibleDistance), hiddenGap - 2) << "a hit brings it up again";
 }
 
 TEST_F(RunDriverScene, AHitLongAfterTheLastIsAStumbleAgain) {
