@@ -59,4 +59,33 @@ TEST(ShippedData, NumbersThatSizeMemoryOrLoopsAreRefusedOutsideTheirRange) {
     }
 }
 
+TEST(ShippedData, CurvesWhoseSegmentsDoNotFitTogetherAreRefusedByField) {
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* curve;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"PlayerController", "forwardSpeeds",
+         R"({"values": [{"startDistance": 100, "endDistance": 50, "useEndDistance": true}]})",
+         "before it starts"},
+        {"PlayerController", "forwardSpeeds",
+         R"({"values": [{"endDistance": 100, "useEndDistance": true}, {"startDistance": 50}]})",
+         "inside segment 0"},
+        {"InfiniteObjectGenerator", "noCollidableProbability",
+         R"({"values": [{"startValue": 1}], "loop": true, "loopBackToIndex": 3})", "is not a segment"},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        std::string scene = std::string(R"({"objects": [{"name": "X", "components": {")") + c.component +
+                            "\": {\"" + c.field + "\": " + c.curve + "}}}]}";
+        DataReport report;
+        EXPECT_FALSE(DataLoader::LoadSceneText(engine, "s.json", scene, "S", 0, nullptr, report)) << scene;
+        EXPECT_TRUE(report.Contains(std::string("/objects/0/components/") + c.component + "/" + c.field))
+            << report.ToString();
+        EXPECT_TRUE(report.Contains(c.says)) << report.ToString();
+    }
+}
+
 } // namespace
