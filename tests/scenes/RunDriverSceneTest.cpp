@@ -316,4 +316,34 @@ TEST_F(RunDriverScene, ARestartAfterAJunctionRunsOnAFreshTrack) {
     EXPECT_GT(player->totalMoveDistance, 20);
 }
 
+// A bar across the lane at head height, brought down the lane as the track would bring it: met
+// upright it is a hit (a duck obstacle); slid under, the lowered vehicle passes beneath it.
+TEST_F(RunDriverScene, ASlidePassesUnderABarThatOtherwiseHits) {
+    for (bool slide : {false, true}) {
+        SetUp();
+        Start();
+        GameObject* bar = GameObject::Create("Bar");
+        bar->SetLayer(Layers::NameToLayer("Obstacle"));
+        auto* volume = bar->AddComponent<BoxCollider>();
+        volume->isTrigger = true;
+        volume->size = {2, 1, 0.4f};
+        volume->center = {0, 1.7f, 0};
+        bar->AddComponent<Velmora::InfiniteObjects::ObstacleObject>();
+        bar->transform().SetPosition({0, 0, 12});
+        bool slid = false;
+        for (int i = 0; i < 120; ++i) {
+            float z = bar->transform().position().z;
+            if (slide && !slid && z < 5) {
+                Press(Key::DownArrow);
+                slid = true;
+            } else {
+                Step();
+            }
+            bar->transform().SetPosition({0, 0, z - driver->ForwardSpeed() / 60});
+        }
+        EXPECT_EQ(driver->RecentHits(), slide ? 0 : 1) << (slide ? "slid" : "upright");
+        TearDown();
+    }
+}
+
 } // namespace
