@@ -26,6 +26,8 @@
 #include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
+#include "ShippedScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,13 +44,7 @@ namespace {
 class RunDriverScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Screen::ResetToDefaults();
-        Random::Seed(5);
-        Log::SetEcho(false);
+        Velmora::Testing::BeginShippedScene(5);
         ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
         Step();
         game = GameManager::instance.Get();
@@ -58,11 +54,7 @@ protected:
         driver = player->GetComponent<RunDriver>();
         ASSERT_TRUE(driver);
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
-    }
+    void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
     }
