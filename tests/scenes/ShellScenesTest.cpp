@@ -179,6 +179,14 @@ TEST_F(ShellScenes, TheSplashCoversTheMenuForTwoSeconds) {
     EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
 }
 
+TEST_F(ShellScenes, AProgramStartedAtARaceOpensItsMenuWithoutTheSplash) {
+    Open("Dravik2");
+    Run(0.5f);
+    Open("Dravikmenu");
+    engine.Step(Dt);
+    EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+}
+
 TEST_F(ShellScenes, OneDialogAtATimeAndNothingBehindItCanBePressed) {
     Open("Dravikmenu");
     Run(2.2f);
