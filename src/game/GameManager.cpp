@@ -13,15 +13,18 @@
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/replay/PlaySession.h"
 #include "platform/services/Application.h"
 #include "platform/widgets/UiActions.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
 #include "player/PlayerController.h"
+#include "shell/TopTen.h"
 #include "ui/GUIManager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace Velmora::Game {
@@ -304,9 +307,30 @@ void GameManager::BackToMainMenu(bool restart) {
 void GameManager::BankRun() {
     if (!runUnbanked || !dataManager) return;
     dataManager->BankRun();
+    EnterTopTen();
     runUnbanked = false;
     runBanked = true;
     runToClear = true;
+}
+
+// Every run that ends goes into the run mode's top 10 and its character's, unless it scored nothing.
+void GameManager::EnterTopTen() {
+    bool daily = Platform::PlaySession::daily() && !firstRunEnded;
+    firstRunEnded = true;
+    topTenPlace = -1;
+    int c = activeCharacter >= 0 ? activeCharacter : dataManager->GetSelectedCharacter();
+    const std::string& title = dataManager->GetCharacterTitle(c);
+    topTenCharacter = title.empty() ? "character" + std::to_string(c) : title;
+    int score = dataManager->GetScore(true);
+    if (score <= 0) return;
+    TopTen::Entry entry;
+    entry.score = score;
+    entry.date = Platform::PlaySession::date();
+    entry.seed = Platform::PlaySession::sceneSeed();
+    entry.daily = daily;
+    entry.car = topTenCharacter;
+    entry.replay = std::filesystem::path(Platform::PlaySession::recording()).filename().string();
+    topTenPlace = TopTen::Add(TopTenMode, topTenCharacter, entry);
 }
 
 void GameManager::ToggleTutorial() {
