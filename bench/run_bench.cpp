@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Velmora::Platform;
@@ -74,12 +76,12 @@ void BM_RunFrame(benchmark::State& state) {
         run.Frame();
         run.KeepRunning();
     }
-    float distance = run.player->totalMoveDistance;
     long long before = Velmora::Bench::Allocations();
-    long long frames = 0;
+    double moved = 0;
     for (auto _ : state) {
+        float at = run.player->totalMoveDistance;
         run.Frame();
-        ++frames;
+        moved += std::max(0.0f, run.player->totalMoveDistance - at);
         if (!run.game->IsGameActive()) {
             state.PauseTiming();
             run.KeepRunning();
@@ -87,10 +89,11 @@ void BM_RunFrame(benchmark::State& state) {
         }
     }
     long long allocations = Velmora::Bench::Allocations() - before;
-    if (frames > 60 && run.player->totalMoveDistance <= distance) state.SkipWithError("the run stood still");
+    if (state.iterations() > 60 && moved <= 0) state.SkipWithError("the run stood still");
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["restarts"] = run.restarts;
+    state.counters["units/frame"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
 

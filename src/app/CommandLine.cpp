@@ -3,11 +3,13 @@
 #include "game/SavedValues.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace Velmora::App {
@@ -71,8 +73,13 @@ bool ReadDecimal(std::string_view s, double& out) {
     if (!(whole.empty() || AllDigits(whole)) || !(fraction.empty() || AllDigits(fraction)) ||
         whole.size() + fraction.size() == 0)
         return false;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+    // Plain decimal by now, which strtod reads as from_chars would in the "C" locale the game keeps
+    // (the browser build's C++ library has no floating-point from_chars).
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno != ERANGE && end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 std::string Format(double v) {

@@ -1,5 +1,6 @@
 #include "frontend/DevOverlay.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeInfo.h"
@@ -106,7 +107,8 @@ bool DevOverlay::Init(SDL_Window* window, void* glContext) {
     io.IniFilename = nullptr; // no imgui.ini left in the player's working folder
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Alpha = 0.92f;
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
+        !ImGui_ImplOpenGL3_Init(DesktopGl() ? "#version 330 core" : "#version 300 es")) {
         ImGui::DestroyContext();
         return false;
     }

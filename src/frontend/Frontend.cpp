@@ -2,9 +2,11 @@
 
 #include "frontend/AdvertPresenter.h"
 #include "frontend/DevOverlay.h"
+#include "frontend/Gl.h"
 #include "frontend/ScenePicker.h"
 #include "frontend/Screenshot.h"
 #include "frontend/StereoView.h"
+#include "frontend/UrlOpener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -18,7 +20,6 @@
 #include "platform/widgets/InputEvent.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +50,7 @@ std::unique_ptr<Frontend> Frontend::Create(Engine& engine, const WindowOptions& 
     f->input_.Start();
     if (!f->window_->offscreen()) {
         // With a desktop, links open in the browser and the share text reaches the clipboard.
-        Application::UseSystemOpener();
+        Application::SetUrlLauncher(&OpenInBrowser);
         Application::SetClipboardBackend(
             [] {
                 char* t = SDL_GetClipboardText();

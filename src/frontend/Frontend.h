@@ -84,6 +84,10 @@ public:
     // Whether the last frame showed the advert service's full-screen advert.
     bool advertShown() const { return advertShown_; }
     DevOverlay& overlay() { return *overlay_; }
+    // The topmost widget drawn at a point in drawable pixels: the one a click there reaches.
+    Platform::GameObject* WidgetAt(Platform::Vector2 pixel) {
+        return WidgetUnder(pixel, {float(window_->width()), float(window_->height())});
+    }
     // Window pixels, origin top left.
     float mouseX() const { return mouseX_; }
     float mouseY() const { return mouseY_; }

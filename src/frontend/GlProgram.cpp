@@ -1,8 +1,7 @@
 #include "frontend/GlProgram.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
-
-#include <epoxy/gl.h>
 
 #include <string>
 
@@ -10,10 +9,13 @@ namespace Velmora::Frontend {
 
 namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
-constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
+// A uniform both stages declare must have one precision, and GLES fragment shaders default int to
+// mediump where vertex shaders use highp: every precision is set here, alike for both stages.
+constexpr const char* kEsHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 unsigned Compile(std::string_view label, GLenum stage, std::string_view body) {
-    bool es = !epoxy_is_desktop_gl();
+    bool es = !DesktopGl();
     std::string text = std::string(es ? kEsHeader : kDesktopHeader) + std::string(body);
     const char* src = text.c_str();
     GLuint s = glCreateShader(stage);

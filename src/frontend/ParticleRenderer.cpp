@@ -1,10 +1,9 @@
 #include "frontend/ParticleRenderer.h"
 #include "frontend/StreamUpload.h"
 
+#include "frontend/Gl.h"
 #include "frontend/SceneRenderer.h"
 #include "platform/media/ParticleSystem.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 

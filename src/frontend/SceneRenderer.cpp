@@ -1,11 +1,10 @@
 #include "frontend/SceneRenderer.h"
 #include "frontend/StreamUpload.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "frontend/Screenshot.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 #include "platform/data/DataPaths.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <cstring>

@@ -1,9 +1,8 @@
 #include "frontend/SpriteCache.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 #include "platform/media/ImageFile.h"
-
-#include <epoxy/gl.h>
 
 namespace Velmora::Frontend {
 

@@ -1,6 +1,6 @@
 #include "frontend/StereoView.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 

@@ -1,12 +1,11 @@
 #include "frontend/TextMeshRenderer.h"
 
+#include "frontend/Gl.h"
 #include "frontend/SceneRenderer.h"
 #include "frontend/TextRenderer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/widgets/TextMesh.h"
-
-#include <epoxy/gl.h>
 
 namespace Velmora::Frontend {
 

@@ -1,10 +1,10 @@
 #include "frontend/TextRenderer.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>

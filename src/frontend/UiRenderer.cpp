@@ -1,7 +1,7 @@
 #include "frontend/UiRenderer.h"
 #include "frontend/StreamUpload.h"
 
-#include <epoxy/gl.h>
+#include "frontend/Gl.h"
 
 #include <algorithm>
 #include <cmath>

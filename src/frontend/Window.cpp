@@ -1,12 +1,14 @@
 #include "frontend/Window.h"
 
+#include "frontend/Gl.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@ bool Set(const char* name) {
 // close many contexts, and reloading the driver each time is slow (and hides its allocations from
 // the leak checker's stack traces, which can then no longer name the module).
 void PinDriverModules() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void*) {
             const char* name = info->dlpi_name;
@@ -33,11 +36,16 @@ void PinDriverModules() {
             return 0;
         },
         nullptr);
+#endif
 }
 } // namespace
 
 bool Window::NoDisplay() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+#endif
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
@@ -57,10 +65,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     const char* driver = SDL_GetCurrentVideoDriver();
     w->offscreen_ = driver && std::string_view(driver) == "offscreen";
 
+#ifdef __EMSCRIPTEN__
+    const bool gles = true; // the browser's WebGL 2
+#else
+    const bool gles = options.gles;
+#endif
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -76,7 +90,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        std::string why = std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError();
+        std::string why = std::string("cannot make an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") +
+                          " context: " + SDL_GetError();
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,6 +124,18 @@ int Window::width() const {
 int Window::height() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+int Window::pointWidth() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::pointHeight() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
     return h;
 }
 

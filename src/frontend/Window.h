@@ -15,10 +15,14 @@ struct WindowOptions {
     // A hidden window still has a drawable; tests and screenshot runs use one.
     bool hidden = false;
     bool vsync = true;
+    // A GLES 3.0 context instead of OpenGL 3.3 core: the browser's only kind (WebGL 2), and on the
+    // desktop the way to check that the shaders' ES form builds.
+    bool gles = false;
 };
 
 // The SDL window and its OpenGL 3.3 core context. With no display at all the window is replaced by
-// an off-screen EGL context on the software rasteriser, so drawing and screenshots still work.
+// an off-screen EGL context on the software rasteriser, so drawing and screenshots still work. In
+// the browser the window is the page's canvas with a WebGL 2 context.
 class Window {
 public:
     // Null (with the reason in `error`) when no GL context can be made at all.
@@ -27,13 +31,16 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // True when neither X nor Wayland is reachable through the environment.
+    // True when neither X nor Wayland is reachable through the environment (never in the browser).
     static bool NoDisplay();
 
     bool offscreen() const { return offscreen_; }
     // Drawable size in pixels.
     int width() const;
     int height() const;
+    // Size in points, the unit of mouse positions: fewer than pixels on a high-DPI screen.
+    int pointWidth() const;
+    int pointHeight() const;
     void Resize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);

@@ -5,8 +5,11 @@
 namespace Velmora::InfiniteObjects {
 
 void DistanceValue::Describe(Platform::TypeBuilder& t) {
-    t.Field("startDistance", &DistanceValue::startDistance).Field("startValue", &DistanceValue::startValue);
-    t.Field("endDistance", &DistanceValue::endDistance).Field("endValue", &DistanceValue::endValue);
+    // The game's curves are speeds, weights and chances: none goes below 0.
+    t.Field("startDistance", &DistanceValue::startDistance);
+    t.Field("startValue", &DistanceValue::startValue).Range(0, 1e9);
+    t.Field("endDistance", &DistanceValue::endDistance);
+    t.Field("endValue", &DistanceValue::endValue).Range(0, 1e9);
     t.Field("useEndDistance", &DistanceValue::useEndDistance);
 }
 

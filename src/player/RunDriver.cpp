@@ -93,7 +93,15 @@ void RunDriver::OnStartGame() {
     if (!p) return;
     if (!p->IsInitialised()) p->Init();
     // A restart has put the distance back to 0; a revive carries on from where the run ended.
-    if (p->totalMoveDistance > 0) p->reviveTime = Time::time();
+    if (p->totalMoveDistance > 0) {
+        p->reviveTime = Time::time();
+    } else if (ranBefore) {
+        // The vehicle is back at the start facing forward: lay the track afresh in front of it,
+        // as the tutorial switch does, instead of running on a track that may head elsewhere or
+        // have stopped growing.
+        RebuildTrack();
+    }
+    ranBefore = true;
     // Obstacle contacts reach a running vehicle.
     p->SetEnabled(true);
     verticalSpeed = 0;
@@ -102,6 +110,16 @@ void RunDriver::OnStartGame() {
     if (InfiniteGenerator::InfiniteObjectGenerator* generator =
             InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
         lastSpawnDirection = generator->GetSpawnDirection();
+}
+
+void RunDriver::RebuildTrack() {
+    InfiniteGenerator::InfiniteObjectGenerator* generator =
+        InfiniteGenerator::InfiniteObjectGenerator::instance.Get();
+    GameManager* game = GameManager::instance;
+    if (!generator || !game) return;
+    generator->ResetValues();
+    if (!generator->ShowStartupObjects(game->showTutorial)) generator->SpawnObjectRun(false);
+    generator->ReadyFromReset();
 }
 
 void RunDriver::OnPauseGame(bool paused) {

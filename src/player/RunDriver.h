@@ -74,6 +74,7 @@ private:
     void CheckJunctionTaken();
     void Subscribe(bool on);
     void OnStartGame();
+    void RebuildTrack();
     void OnPauseGame(bool paused);
     void OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
     Game::GameOverType CauseOf(const InfiniteObjects::ObstacleObject* obstacle) const;
@@ -81,6 +82,8 @@ private:
 
     Platform::Ref<PlayerController> player;
     bool subscribed = false;
+    // A run has started in this scene before, so a fresh start is a restart.
+    bool ranBefore = false;
     float verticalSpeed = 0;
     float turnRequestTime = -1e9f;
     float lastHitTime = -1e9f;

@@ -27,8 +27,11 @@ protected:
         o.height = 180;
         o.hidden = true;
         o.vsync = false;
+        o.gles = gles;
         std::string error;
         frontend = Frontend::Create(engine, o, &error);
+        // Shaders that do not build are a fault of ours, not of the machine.
+        if (!frontend && error.find("shaders") != std::string::npos) FAIL() << error;
         if (!frontend) GTEST_SKIP() << "no OpenGL context can be made here: " << error;
         frontend->swapBuffers = false;
     }
@@ -53,6 +56,8 @@ protected:
 
     Platform::Engine engine;
     std::unique_ptr<Frontend> frontend;
+    // Set before SetUp for a GLES 3.0 context, the kind the browser has.
+    bool gles = false;
 };
 
 struct Rgb {

@@ -3,6 +3,8 @@
 
 #include "FrontendFixture.h"
 
+#include "app/PageReport.h"
+#include "frontend/Gl.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +24,7 @@
 #include "platform/widgets/Text.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <set>
@@ -63,6 +66,22 @@ protected:
         for (int i = 0; i < 300 && engine.ActiveScene().Find("Splash"); ++i) Frame();
         ASSERT_EQ(engine.ActiveScene().Find("Splash"), nullptr);
         Frame();
+    }
+    // A left click at a point in window pixels, as the mouse makes it.
+    void Click(float x, float y) {
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = int(x), e.motion.y = int(y);
+                e.motion.windowID = frontend->window().windowId();
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = int(x), e.button.y = int(y);
+                e.button.windowID = frontend->window().windowId();
+            }
+            SDL_PushEvent(&e);
+        }
     }
     void Window(SDL_WindowEventID id) {
         SDL_Event e{};
@@ -114,6 +133,17 @@ bool LaidOutRect(const GameObject* go, Vector2 screen, Rect& out) {
             return true;
         }
     return false;
+}
+
+// The page's report for frame 7, and the buttons in it with a label.
+nlohmann::json PageReportOf(Frontend& frontend) {
+    return nlohmann::json::parse(Velmora::App::PageReport(frontend, 7));
+}
+std::vector<nlohmann::json> Labelled(const nlohmann::json& report, const std::string& text) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& b : report["buttons"])
+        if (b["text"] == text) found.push_back(b);
+    return found;
 }
 
 // The run's HUD: each count is drawn in the box its layout gives it, and changes there only.
@@ -278,19 +308,7 @@ TEST_F(ShippedScenesTest, AClickOnTheFirstCarsRaceButtonStartsARace) {
     ASSERT_TRUE(race->GetComponent<Button>()->IsInteractable());
     Rect r;
     ASSERT_TRUE(LaidOutRect(race, {320, 180}, r));
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = int(r.center().x), e.motion.y = int(r.center().y);
-            e.motion.windowID = frontend->window().windowId();
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = int(r.center().x), e.button.y = int(r.center().y);
-            e.button.windowID = frontend->window().windowId();
-        }
-        SDL_PushEvent(&e);
-    }
+    Click(r.center().x, r.center().y);
     for (int i = 0; i < 600 && SceneManager::ActiveSceneName() == "Dravikmenu"; ++i) Frame();
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
 }
@@ -396,6 +414,58 @@ TEST_F(ShippedScenesTest, TheChaseViewShowsTheCarAheadAndOneTwoLanesAwayAtAnySpe
         ASSERT_GT(whole, 15) << "the car is in the picture at all";
         EXPECT_GT(seen, whole * 3 / 4) << "the player's car hides little of it";
     }
+}
+
+// The browser test clicks where the report says RACE is, so the report must name only buttons a
+// click reaches, in the window's own coordinates.
+TEST_F(ShippedScenesTest, ThePageReportNamesTheRaceButtonAClickReachesAndThenTheRacesScore) {
+    Preferences::SetInt("coin", 120);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Dravikmenu"));
+    Frame();
+    nlohmann::json menu = PageReportOf(*frontend);
+    EXPECT_EQ(menu["scene"], "Dravikmenu");
+    EXPECT_EQ(menu["frame"], 7);
+    EXPECT_EQ(menu["width"], 320);
+    EXPECT_EQ(menu["height"], 180);
+    EXPECT_EQ(menu["coins"], 120);
+    EXPECT_FALSE(menu.contains("race"));
+    EXPECT_TRUE(Labelled(menu, "RACE").empty()) << "the splash covers the menu at first";
+
+    PastTheSplash();
+    nlohmann::json ready = PageReportOf(*frontend);
+    // Only the first car is unlocked: the other cars' RACE buttons sit under their lock covers.
+    std::vector<nlohmann::json> race = Labelled(ready, "RACE");
+    ASSERT_EQ(race.size(), 1u) << ready.dump();
+    const nlohmann::json& b = race[0];
+    EXPECT_GT(b["width"].get<float>(), 0);
+    EXPECT_LE(b["x"].get<float>() + b["width"].get<float>(), 320);
+    EXPECT_LE(b["y"].get<float>() + b["height"].get<float>(), 180);
+
+    Click(b["x"].get<float>() + b["width"].get<float>() / 2,
+          b["y"].get<float>() + b["height"].get<float>() / 2);
+    for (int i = 0; i < 600 && SceneManager::ActiveSceneName() == "Dravikmenu"; ++i) Frame();
+    nlohmann::json racing = PageReportOf(*frontend);
+    EXPECT_EQ(racing["scene"], "Dravik2");
+    ASSERT_TRUE(racing.contains("race"));
+    EXPECT_EQ(racing["race"]["score"], 0);
+    EXPECT_EQ(racing["race"]["crashed"], false);
+    EXPECT_GT(racing["time"].get<double>(), 0);
+}
+
+// The browser's context is GLES 3.0, whose shaders differ from the desktop's in their header.
+class GlesScenesTest : public ShippedScenesTest {
+protected:
+    GlesScenesTest() { gles = true; }
+};
+
+TEST_F(GlesScenesTest, EveryShaderBuildsAndARaceIsDrawnOnAGlesContext) {
+    ASSERT_FALSE(DesktopGl());
+    Load("Dravik2");
+    Frames(30);
+    PixelImage image = Frame();
+    EXPECT_GT(Colours(image), 20u);
+    EXPECT_GT(frontend->sceneStats().instances, 100);
+    EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
 } // namespace

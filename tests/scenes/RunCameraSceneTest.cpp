@@ -13,6 +13,8 @@
 #include "player/CameraController.h"
 #include "player/PlayerController.h"
 
+#include "ShippedScene.h"
+
 #include <gtest/gtest.h>
 
 using namespace Velmora::Platform;
@@ -25,13 +27,7 @@ namespace {
 class RunCameraScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Screen::ResetToDefaults();
-        Random::Seed(7);
-        Log::SetEcho(false);
+        Velmora::Testing::BeginShippedScene(7);
         ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
         Step();
         game = GameManager::instance.Get();
@@ -39,11 +35,7 @@ protected:
         camera = CameraController::instance.Get();
         ASSERT_TRUE(game && player && camera);
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
-    }
+    void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
     }

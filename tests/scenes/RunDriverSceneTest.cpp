@@ -26,6 +26,8 @@
 #include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
+#include "ShippedScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,13 +44,7 @@ namespace {
 class RunDriverScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Screen::ResetToDefaults();
-        Random::Seed(5);
-        Log::SetEcho(false);
+        Velmora::Testing::BeginShippedScene(5);
         ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
         Step();
         game = GameManager::instance.Get();
@@ -58,11 +54,7 @@ protected:
         driver = player->GetComponent<RunDriver>();
         ASSERT_TRUE(driver);
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
-    }
+    void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
     }
@@ -294,6 +286,56 @@ TEST_F(RunDriverScene, APitEndsTheRunAfterTheFrameWait) {
     EXPECT_FALSE(game->IsGameActive());
     Seconds(2.2f);
     EXPECT_EQ(Velmora::Game::GUIManager::instance->GetGUIState(), GUIState::EndGame);
+}
+
+// A run ended at a junction the player did not steer through; the restart lays a fresh track in
+// front of the vehicle, which runs on.
+TEST_F(RunDriverScene, ARestartAfterAJunctionRunsOnAFreshTrack) {
+    Start();
+    for (int i = 0; i < 60 * 120 && game->IsGameActive(); ++i) {
+        player->reviveTime = Time::time();
+        Step();
+    }
+    ASSERT_FALSE(game->IsGameActive());
+    Seconds(2.2f);
+    game->RestartGame(true);
+    Step();
+    ASSERT_TRUE(game->IsGameActive());
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Forward(), 1e-4f));
+    EXPECT_FALSE(generator->AreObjectSpawnsStopped());
+    Seconds(3);
+    EXPECT_TRUE(game->IsGameActive());
+    EXPECT_GT(player->totalMoveDistance, 20);
+}
+
+// A bar across the lane at head height, brought down the lane as the track would bring it: met
+// upright it is a hit (a duck obstacle); slid under, the lowered vehicle passes beneath it.
+TEST_F(RunDriverScene, ASlidePassesUnderABarThatOtherwiseHits) {
+    for (bool slide : {false, true}) {
+        SetUp();
+        Start();
+        GameObject* bar = GameObject::Create("Bar");
+        bar->SetLayer(Layers::NameToLayer("Obstacle"));
+        auto* volume = bar->AddComponent<BoxCollider>();
+        volume->isTrigger = true;
+        volume->size = {2, 1, 0.4f};
+        volume->center = {0, 1.7f, 0};
+        bar->AddComponent<Velmora::InfiniteObjects::ObstacleObject>();
+        bar->transform().SetPosition({0, 0, 12});
+        bool slid = false;
+        for (int i = 0; i < 120; ++i) {
+            float z = bar->transform().position().z;
+            if (slide && !slid && z < 5) {
+                Press(Key::DownArrow);
+                slid = true;
+            } else {
+                Step();
+            }
+            bar->transform().SetPosition({0, 0, z - driver->ForwardSpeed() / 60});
+        }
+        EXPECT_EQ(driver->RecentHits(), slide ? 0 : 1) << (slide ? "slid" : "upright");
+        TearDown();
+    }
 }
 
 } // namespace

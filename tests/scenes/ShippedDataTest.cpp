@@ -32,6 +32,17 @@ TEST(ShippedData, EveryListedSceneLoads) {
     SceneManager::ForgetCache();
 }
 
+// A one-object scene setting one field of one component: it must be refused, naming the field.
+DataReport Refused(Engine& engine, const std::string& component, const std::string& field,
+                   const std::string& value) {
+    std::string scene = R"({"objects": [{"name": "X", "components": {")" + component + "\": {\"" + field +
+                        "\": " + value + "}}}]}";
+    DataReport report;
+    EXPECT_FALSE(DataLoader::LoadSceneText(engine, "s.json", scene, "S", 0, nullptr, report)) << scene;
+    EXPECT_TRUE(report.Contains("/objects/0/components/" + component + "/" + field)) << report.ToString();
+    return report;
+}
+
 TEST(ShippedData, NumbersThatSizeMemoryOrLoopsAreRefusedOutsideTheirRange) {
     struct Case {
         const char* component;
@@ -49,14 +60,30 @@ TEST(ShippedData, NumbersThatSizeMemoryOrLoopsAreRefusedOutsideTheirRange) {
         {"InfiniteObjectManager", "prespawnCache", "1e7"},
     };
     Engine engine;
-    for (const Case& c : cases) {
-        std::string scene = std::string(R"({"objects": [{"name": "X", "components": {")") + c.component +
-                            "\": {\"" + c.field + "\": " + c.value + "}}}]}";
-        DataReport report;
-        EXPECT_FALSE(DataLoader::LoadSceneText(engine, "s.json", scene, "S", 0, nullptr, report)) << scene;
-        EXPECT_TRUE(report.Contains(std::string("/objects/0/components/") + c.component + "/" + c.field))
-            << report.ToString();
-    }
+    for (const Case& c : cases) Refused(engine, c.component, c.field, c.value);
+}
+
+TEST(ShippedData, CurvesWhoseSegmentsDoNotFitTogetherAreRefusedByField) {
+    struct Case {
+        const char* component;
+        const char* field;
+        const char* curve;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"PlayerController", "forwardSpeeds",
+         R"({"values": [{"startDistance": 100, "endDistance": 50, "useEndDistance": true}]})",
+         "before it starts"},
+        {"PlayerController", "forwardSpeeds",
+         R"({"values": [{"endDistance": 100, "useEndDistance": true}, {"startDistance": 50}]})",
+         "inside segment 0"},
+        {"InfiniteObjectGenerator", "noCollidableProbability",
+         R"({"values": [{"startValue": 1}], "loop": true, "loopBackToIndex": 3})", "is not a segment"},
+        {"AppearanceProbability", "occurProbabilities", R"({"values": [{"startValue": -0.5}]})",
+         "startValue"},
+    };
+    Engine engine;
+    for (const Case& c : cases) EXPECT_TRUE(Refused(engine, c.component, c.field, c.curve).Contains(c.says));
 }
 
 } // namespace

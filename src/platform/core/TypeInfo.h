@@ -6,6 +6,7 @@
 #include "platform/core/Vector2.h"
 #include "platform/core/Vector3.h"
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ struct FieldInfo;
 struct RecordInfo {
     std::string name;
     std::vector<FieldInfo> fields;
+    // What is wrong with a whole record once its fields are read (empty when nothing); records
+    // with a `std::string Problem() const` get it, so the loader refuses values that are each in
+    // range but do not fit together.
+    std::string (*problem)(const void*) = nullptr;
 };
 
 struct FieldType {
@@ -228,6 +233,10 @@ template <typename T> const FieldType& FieldTypeOf() {
             T::Describe(builder);
             FieldType t = Basic<T>(FieldKind::Record, T::RecordName);
             record.name = T::RecordName;
+            if constexpr (requires(const T& r) {
+                              { r.Problem() } -> std::convertible_to<std::string>;
+                          })
+                record.problem = [](const void* p) { return static_cast<const T*>(p)->Problem(); };
             t.record = &record;
             return t;
         } else {

@@ -470,6 +470,8 @@ private:
         }
         case FieldKind::Record:
             ReadFields(t.record->fields, dst, v, path, t.record->name);
+            if (t.record->problem && v.is_object())
+                if (std::string problem = t.record->problem(dst); !problem.empty()) Problem(path, problem);
             break;
         case FieldKind::List:
             if (!v.is_array()) {

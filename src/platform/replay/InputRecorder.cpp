@@ -108,6 +108,11 @@ std::string InputRecorder::Text() const {
 bool InputRecorder::Save(const std::string& path, std::string& error) const {
     std::error_code ec;
     std::filesystem::path p(path);
+    // The rename below would put the recording in place of a device, a pipe or a folder.
+    if (std::filesystem::exists(p, ec) && !std::filesystem::is_regular_file(p, ec)) {
+        error = "cannot write the recording '" + path + "': not a regular file";
+        return false;
+    }
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
     // Written beside and renamed over, so a crash never leaves half a recording.
     std::string temp = path + ".part";

@@ -4,15 +4,8 @@
 #include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cstdio>
 #include <string>
-#include <thread>
-
-extern char** environ;
 
 namespace Velmora::Platform {
 
@@ -69,32 +62,6 @@ bool Application::OpenURL(std::string_view url) {
 
 void Application::SetUrlLauncher(UrlLauncher launcher) {
     S().launcher = std::move(launcher);
-}
-
-void Application::UseSystemOpener() {
-    S().launcher = &Application::LaunchWithSystemOpener;
-}
-
-bool Application::LaunchWithSystemOpener(const std::string& url) {
-    // The address goes to the opener as one argument: no shell sees it.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::Error("Could not start xdg-open for " + url + ": error " + std::to_string(rc));
-        return false;
-    }
-    // Reap the opener when it exits so it leaves no zombie; the game does not wait for it. Its failure (no
-    // browser, no desktop) is only known then, and is said then: the log belongs to the main thread.
-    std::thread([pid, url] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::fprintf(stderr, "velmora: xdg-open could not open %s\n", url.c_str());
-    }).detach();
-    Log::Info("Asked xdg-open to open " + url);
-    return true;
 }
 
 bool Application::runInBackground() {

@@ -20,11 +20,8 @@ public:
     static bool IsOpenableUrl(std::string_view url);
 
     using UrlLauncher = std::function<bool(const std::string& url)>;
-    // A headless run only logs the address; the window front end installs the system opener.
+    // A headless run only logs the address; the window front end installs the system's browser.
     static void SetUrlLauncher(UrlLauncher launcher);
-    static void UseSystemOpener();
-    // Starts "xdg-open <url>" directly (no shell) and does not wait for it.
-    static bool LaunchWithSystemOpener(const std::string& url);
 
     // The current engine's settings.
     static bool runInBackground();

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -155,6 +160,21 @@ TEST_F(InputPlayerTest, ARecordingHoldsWhatArrivedOnItsFramesAndPlaysTheSameAgai
     Play(text, 10);
     EXPECT_EQ(clicks, std::vector<std::string>{"Car1/Race"});
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.25f) << "a scripted tilt stands for a real sensor";
+}
+
+TEST(InputRecorderSave, APathThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    InputRecorder recorder;
+    std::string error;
+    EXPECT_FALSE(recorder.Save(pipe, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "the pipe is still there";
+    EXPECT_TRUE(recorder.Save((dir / "game.txt").string(), error)) << error;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
