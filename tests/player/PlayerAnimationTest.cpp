@@ -10,6 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/media/Animation.h"
 #include "platform/media/Animator.h"
+#include "player/PlayAnimationEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,55 @@ TEST_F(VehicleLook, HearsThePauseOnlyWhileEnabled) {
     look->SetEnabled(true);
     game->PauseGame(true);
     EXPECT_EQ(clips->GetState("Run")->speed, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A UI element's clip list: each direction and start, from the clip's length of 1 s, for a clip that
+// moves its object from x = 0 to x = 10.
+TEST(PlayAnimationEventTest, PlaysEachClipForwardsOrBackwardsFromTheChosenEnd) {
+    struct Case {
+        bool forward, atEnd;
+        float startTime, speed;
+        float xAfterAQuarter; // where the object is a quarter of a second on
+    };
+    for (const Case& c : {Case{true, false, 0, 1, 2.5f}, Case{true, true, 1, 1, 10},
+                          Case{false, false, 1, -1, 7.5f}, Case{false, true, 0, -1, 0}}) {
+        SCOPED_TRACE(std::string(c.forward ? "forward" : "backward") + (c.atEnd ? " at the end" : ""));
+        Log::SetEcho(false);
+        Engine engine;
+        engine.BeginBuild();
+        GameObject* panel = GameObject::Create("Panel");
+        auto* event = panel->AddComponent<Velmora::PlayAnimationEvent>();
+        GameObject* door = GameObject::Create("Door", &panel->transform());
+        door->SetActive(false);
+        auto* clips = door->AddComponent<Animation>();
+        clips->playAutomatically = false;
+        AnimationClip slide;
+        slide.name = "Open";
+        slide.tracks.push_back(
+            AnimationTrack{"", AnimatedProperty::Position, {{0, {0, 0, 0}}, {1, {10, 0, 0}}}});
+        clips->clips.push_back(slide);
+        AnimationClip other = slide;
+        other.name = "Close";
+        clips->clips.push_back(other);
+        engine.EndBuild(panel);
+        clips->SetEnabled(false);
+        clips->Play("Close");
+        event->entries = {{clips, "Open", c.forward, c.atEnd}};
+        event->Play();
+        EXPECT_TRUE(door->activeSelf());
+        EXPECT_TRUE(clips->enabled());
+        EXPECT_FALSE(clips->IsPlaying("Close"));
+        ASSERT_TRUE(clips->IsPlaying("Open"));
+        EXPECT_FLOAT_EQ(clips->GetState("Open")->time, c.startTime);
+        EXPECT_FLOAT_EQ(clips->GetState("Open")->speed, c.speed);
+        for (int i = 0; i < 15; ++i) engine.Step(Frame);
+        EXPECT_NEAR(door->transform().position().x, c.xAfterAQuarter, 1e-3f);
+        Log::SetEcho(true);
+    }
 }
 
 } // namespace
