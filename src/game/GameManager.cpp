@@ -19,6 +19,7 @@
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "shell/TopTen.h"
 #include "ui/GUIManager.h"
@@ -142,6 +143,10 @@ void GameManager::SpawnChaseObject() {
         Log::Error("GameManager: the chase object template '" + prefab->name + "' has no ChaseController");
 }
 
+Player::PlayerAnimation* GameManager::PlayerLook() const {
+    return playerController ? playerController->GetComponent<Player::PlayerAnimation>() : nullptr;
+}
+
 Player::ChaseController* GameManager::GetChaseController() const {
     return chaseController.Get();
 }
@@ -191,6 +196,11 @@ void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     if (playerController && playerController->enabled()) playerController->GameOver(gameOverType);
     if (chaseController) chaseController->GameOver(gameOverType);
     if (cameraController) cameraController->GameOver(gameOverType);
+    // The vehicle has stopped, so a state machine's run gives way to the crash.
+    if (Player::PlayerAnimation* look = PlayerLook()) {
+        look->SetRunSpeed(0, 0);
+        look->GameOver(gameOverType);
+    }
     PlayMusic(false);
 }
 
@@ -298,9 +308,12 @@ void GameManager::BackToMainMenu(bool restart) {
     // Leaving an ended run, or one waiting on its revive offer, ends it for good.
     if (!gameActive) BankRun();
     if (restart) RestartGame(false);
-    // The menu is shown from the view the scene set, so the next run glides into the chase again.
-    else if (cameraController)
-        cameraController->ResetValues();
+    // The menu is shown from the view the scene set, so the next run glides into the chase again,
+    // with the vehicle idling.
+    else {
+        if (cameraController) cameraController->ResetValues();
+        if (Player::PlayerAnimation* look = PlayerLook()) look->ResetValues();
+    }
     if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
 }
 

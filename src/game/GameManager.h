@@ -19,6 +19,7 @@ namespace Velmora::Player {
 class CameraController;
 class ChaseController;
 class InputController;
+class PlayerAnimation;
 class PlayerController;
 } // namespace Velmora::Player
 
@@ -126,6 +127,7 @@ private:
     void EnterTopTen();
     // Zeroes the run's score and coins and resets the player, for a new run.
     void ClearRun();
+    Player::PlayerAnimation* PlayerLook() const;
 
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
