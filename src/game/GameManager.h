@@ -97,6 +97,19 @@ public:
     // Hitting an obstacle neither ends the run nor counts here; listeners of OnObstacleCollision hear it.
     void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
 
+    // What the current run has done so far, for the report and the balance tool. A revive carries
+    // the run on; a start from the menu or a restart begins a new one.
+    struct RunLog {
+        bool started = false;
+        bool over = false; // ended; a revive may still follow
+        GameOverType cause = GameOverType::Quit;
+        double startTime = 0, endTime = 0; // game time
+        int revives = 0;
+        int powerUps = 0;
+        int missionsBefore = 0; // missions completed in this scene before the run
+    };
+    const RunLog& runLog() const { return runLog_; }
+
     int GetActiveCharacter() const { return activeCharacter; }
     Platform::GameObject* GetCharacter() const { return character.Get(); }
     Player::ChaseController* GetChaseController() const;
@@ -119,6 +132,8 @@ private:
     // Zeroes the run's score and coins and resets the player, for a new run.
     void ClearRun();
 
+    RunLog runLog_;
+    bool reviving = false;
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
     bool gameActive = false;
