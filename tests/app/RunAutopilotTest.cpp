@@ -1,6 +1,7 @@
 // The shipped run played by the run autopilot, frame by frame with a fixed seed, and watched the way
 // the headless report watches it.
 
+#include "player/PlayerController.h"
 #include "player/RunAutopilot.h"
 #include "app/RunReport.h"
 #include "game/GameManager.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Velmora;
@@ -34,6 +36,7 @@ struct Played {
     std::size_t peakLive = 0;
     std::size_t copies = 0; // pool copies made by the end
     int storedCoins = 0;    // the coin total in the store after leaving
+    float drift = 0;        // the farthest the vehicle got from its starting height
 };
 
 std::size_t PoolCopies() {
@@ -60,12 +63,14 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
         }
         game->StartGame(false);
         std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
-        for (int frame = 0; frame < static_cast<int>(seconds / Step) && !report.run().settled; ++frame) {
+        for (long frame = 0; frame < std::lround(seconds / Step) && !report.run().settled; ++frame) {
             RunAutopilot* pilot = RunAutopilot::TakeOver(skill);
             engine.Step(Step);
             report.Observe();
             for (const RunAutopilot::Hazard& h : pilot->hazards())
                 if (h.kind == RunAutopilot::HazardKind::Pit && !pilot->Clearable(h)) ++played.uncrossable;
+            float height = Player::PlayerController::instance->transform().position().y;
+            played.drift = std::max(played.drift, std::fabs(height - Player::PlayerController::instance->startPosition.y));
             generator->GetPlacedPieces(pieces);
             played.peakLive = std::max(played.peakLive, pieces.size());
             if (frame == 3599) played.hashAtOneMinute = generator->TrackHash();
@@ -90,6 +95,9 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_EQ(first.run.cause, static_cast<int>(Game::GameOverType::Quit)) << "still running after 3 minutes";
     EXPECT_NEAR(first.run.endTime - first.run.startTime, 180, 0.1);
     EXPECT_GT(first.run.distance, 2000);
+    // Slopes behind the vehicle are levelled out: no more than the two slopes that fit between it
+    // and where pieces are released lift or lower it.
+    EXPECT_LE(first.drift, 4.5f);
     EXPECT_EQ(first.run.coinsBanked, first.run.coins);
     EXPECT_EQ(first.run.secondaryCoinsBanked, first.run.secondaryCoins);
     EXPECT_EQ(first.storedCoins, first.run.coins) << "banked once, into a store that started empty";
