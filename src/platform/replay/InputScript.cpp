@@ -212,7 +212,10 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& probl
                     closed = true;
                     break;
                 }
-                if (d == '\\' && i < line.size()) d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    d = line[i++];
+                    d = d == 'n' ? '\n' : d == 'r' ? '\r' : d;
+                }
                 t.text += d;
             }
             if (!closed) {
@@ -548,10 +551,15 @@ std::string InputScript::Number(float v) {
 }
 
 std::string InputScript::Quote(std::string_view text, bool always) {
-    bool plain = !always && !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
+    bool plain = !always && !text.empty() && text.find_first_of(" \t\r\n\"#\\") == std::string_view::npos;
     if (plain) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
+        // A text keeps to its line: a stored list of entries has a line break after each.
+        if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }

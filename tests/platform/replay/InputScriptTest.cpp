@@ -228,7 +228,7 @@ TEST(InputScript, WhatWasHeldReadsBackAsHeld) {
 }
 
 TEST(InputScript, StoredPreferencesReadBackWithTheirKinds) {
-    PrefValue whole, fraction, round, tiny, text;
+    PrefValue whole, fraction, round, tiny, text, lines;
     whole.i = -7;
     fraction.kind = round.kind = tiny.kind = PrefValue::Kind::Float;
     fraction.f = 0.7f;
@@ -236,8 +236,11 @@ TEST(InputScript, StoredPreferencesReadBackWithTheirKinds) {
     tiny.f = 1e-10f;
     text.kind = PrefValue::Kind::String;
     text.s = "two words, a \"quote\" and a # sign";
-    const std::pair<std::string, PrefValue> prefs[] = {
-        {"Best Score", whole}, {"Musicsave", fraction}, {"round", round}, {"tiny", tiny}, {"text", text}};
+    lines.kind = PrefValue::Kind::String;
+    lines.s = "90 2026-12-23 5 0 Dravik2 -\r\n80 2026-12-23 6 0 Dravik2 a\\n.txt\n";
+    const std::pair<std::string, PrefValue> prefs[] = {{"Best Score", whole}, {"Musicsave", fraction},
+                                                       {"round", round},      {"tiny", tiny},
+                                                       {"text", text},        {"top10/race", lines}};
     std::string file;
     for (const auto& [key, value] : prefs) file += InputScript::FormatPref(key, value) + "\n";
     InputScript s = Parsed(file);
