@@ -114,6 +114,7 @@ void RunDriver::OnStartGame() {
     verticalSpeed = 0;
     slideOnLanding = wasSliding = false;
     recentHits = 0;
+    lastHit.clear();
     turnRequestTime = -1e9f;
     if (InfiniteGenerator::InfiniteObjectGenerator* generator =
             InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
@@ -313,6 +314,19 @@ void RunDriver::FollowGround(float dt) {
     Platform::RaycastHit hit;
     bool below = Platform::Physics::Raycast(position + Vector3::Up() * groundRayHeight, Vector3::Down(), hit,
                                             INFINITY, p.platformLayer);
+    auto onTrack = [](const Platform::RaycastHit& h) {
+        Platform::GameObject* node = h.gameObject();
+        return node ? node->GetComponentInParent<InfiniteObjects::InfiniteObject>() : nullptr;
+    };
+    // The scene's own ground under the start is for where no track is: down a slope the track
+    // can run below it, and then the track is the ground.
+    if (below && !onTrack(hit)) {
+        Platform::RaycastHit under;
+        if (Platform::Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                                       p.platformLayer) &&
+            onTrack(under))
+            hit = under;
+    }
     if (below) {
         Platform::GameObject* node = hit.gameObject();
         InfiniteObjects::PlatformObject* platform =
@@ -390,6 +404,7 @@ void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, V
     if (p.reviveTime >= 0 && now - p.reviveTime < p.reviveGracePeriod) return;
     recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
     lastHitTime = now;
+    lastHit = obstacle ? obstacle->gameObject().name : std::string();
     p.ObstacleCollision(obstacle ? &obstacle->transform() : nullptr, position);
     // A hit lets the chaser catch up; with limited collisions it then stays in view.
     if (ChaseController* chaser = ChaseController::instance) chaser->Approach();

@@ -70,12 +70,18 @@ protected:
     }
     void WithoutCollidables() { Velmora::Testing::WithoutCollidables(*generator); }
     float Height() const { return player->transform().position().y; }
-    // The surface straight below the vehicle.
+    // The surface of the track straight below the vehicle (the scene's start ground counts only where
+    // the track is not below it).
     float Ground() const {
         RaycastHit hit;
         Vector3 from = player->transform().position() + Vector3::Up() * 3;
-        return Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer) ? hit.point.y
-                                                                                             : -1e9f;
+        if (!Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer)) return -1e9f;
+        RaycastHit under;
+        if (!hit.gameObject()->GetComponentInParent<Velmora::InfiniteObjects::PlatformObject>() &&
+            Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                             player->platformLayer))
+            return under.point.y;
+        return hit.point.y;
     }
 
     Engine engine;

@@ -284,7 +284,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0xf26f5731aa15f627") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0xbed71634e874030e") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace
