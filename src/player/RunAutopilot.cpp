@@ -301,8 +301,9 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
                 continue;
             }
             // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
-            // in a hole is the hole's.
-            float top = node.position().y + box.max.y - frame.origin.y;
+            // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
+            // slope ahead is level with the vehicle by the time it gets there.
+            float top = box.max.y;
             if (top < -0.5f) continue;
             Hazard h{};
             h.kind = HazardKind::Pit;
