@@ -181,8 +181,9 @@ def traffic_car(name, body, cabin, colour):
     w, h, l = body
     root = Obj(f"Traffic_{name}", layer="Trigger")
     # The pass volume: a thin slab across the whole road at the car's middle, so driving past the car
-    # in any lane leaves it.
-    root.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * ROAD_HALF + 2, 4, 1])
+    # in any lane leaves it. The car drives in any lane, so the slab reaches the far edge from either outer one.
+    reach = ROAD_HALF + max(abs(x) for x in LANES) + 1
+    root.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * reach, 4, 1])
     root.add("Rigidbody", isKinematic=True, useGravity=False, mass=1500)
     root.add("dragon", speed=LANE_SPEEDS[-1])
     root.add("TrafficLane", lanes=LANES, laneSpeeds=LANE_SPEEDS, minGap=TRAFFIC_GAP)

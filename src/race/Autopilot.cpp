@@ -124,10 +124,24 @@ void Autopilot::OnFixedUpdate() {
     // Mid-change, keep going unless the lane we head for closes up; a new choice starts from the lane the car
     // is in, so it never crosses a lane it could not enter.
     int from = std::fabs(lanes[std::size_t(targetLane_)] - p.x) < 1.0f ? targetLane_ : here;
+    // Something alongside in the lane it is moving into, and the car not over yet: back to where it came
+    // from.
+    if (from != targetLane_ && beside_[std::size_t(targetLane_)] < 0 &&
+        std::fabs(lanes[std::size_t(targetLane_)] - p.x) > 1.6f) {
+        targetLane_ += p.x < lanes[std::size_t(targetLane_)] ? -1 : 1;
+        from = targetLane_;
+    }
     float blocked = std::max(minGap, headway * closing(targetLane_));
     bool wait = false;
     if (from == targetLane_ || ahead_[std::size_t(targetLane_)] < blocked * 0.6f) {
-        Decision d = Decide(from, ahead_, beside_, std::max(minGap, headway * closing(from)), enterGaps_);
+        room_.resize(std::size_t(n));
+        roomToEnter_.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            float k = closing(from) / closing(i);
+            room_[std::size_t(i)] = ahead_[std::size_t(i)] * k;
+            roomToEnter_[std::size_t(i)] = enterGaps_[std::size_t(i)] * k;
+        }
+        Decision d = Decide(from, room_, beside_, std::max(minGap, headway * closing(from)), roomToEnter_);
         targetLane_ = d.lane;
         wait = d.wait;
     }
@@ -148,12 +162,16 @@ void Autopilot::OnFixedUpdate() {
     // Brake for the deceleration that matches the traffic's speed a few metres behind it.
     if (gap < lookAhead && speed > trafficSpeed) {
         float approach = speed - trafficSpeed;
-        float needed = approach * approach / (2 * std::max(gap - StopShort, 1.0f));
-        if (needed > BrakeFrom) brake = Mathf::Clamp01(needed / BrakingDeceleration);
+        float room = gap - StopShort;
+        float needed = approach * approach / (2 * std::max(room, 1.0f));
+        // Already closer than it keeps: it drops back, however slowly it closes.
+        if (room < 1)
+            brake = 1;
+        else if (needed > BrakeFrom)
+            brake = Mathf::Clamp01(needed / BrakingDeceleration);
     }
-    // Waiting for a lane: ease off so the car beside pulls ahead.
-    if (wait) brake = std::max(brake, 0.25f);
-    if (brake > 0) throttle = 0;
+    // Waiting for a lane: it coasts, so the car beside pulls ahead or falls behind.
+    if (wait || brake > 0) throttle = 0;
     car->throttleInput = throttle;
     car->brakeInput = brake;
 }

@@ -63,7 +63,7 @@ public:
     static constexpr float StopShort = 8;           // metres kept behind a car when matching its speed
     static constexpr float BrakingDeceleration = 7; // m/s^2 at full brake
     // The deceleration needed before it brakes at all: below it, a lane change is the better answer.
-    static constexpr float BrakeFrom = 2.0f;
+    static constexpr float BrakeFrom = 5.0f;
 
 private:
     int NearestLane(float x) const;
@@ -75,6 +75,11 @@ private:
     std::vector<float> ahead_;
     std::vector<float> beside_;
     std::vector<float> enterGaps_;
+    // The lanes' room ahead and the room needed to enter them, in metres at the closing speed of the lane
+    // the car decides from: a fast lane's gap closes slowly and is worth more than the same gap in a slow
+    // one.
+    std::vector<float> room_;
+    std::vector<float> roomToEnter_;
 };
 
 } // namespace Velmora::Game

@@ -9,11 +9,13 @@
 #include "platform/data/SceneManager.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MeshRenderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/car/CarController.h"
 #include "platform/widgets/Input.h"
 #include "race/Autopilot.h"
 #include "race/Spawn_platform.h"
 #include "race/TrafficDensity.h"
+#include "race/TrafficLane.h"
 #include "race/kocsidestroy1.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
@@ -99,6 +101,44 @@ TEST(RaceScene, EveryDrawnPartOfATrafficCarIsOnTheTrafficLayer) {
     EXPECT_GT(parts, cars * 3);
 }
 
+// A car takes any lane, so its pass volume reaches the far outer lane from either outer one: a pass from the
+// other side of the road scores and sends the car on ahead.
+TEST(RaceScene, PassingACarFromTheFarSideOfTheRoadScores) {
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        Preferences::OpenInMemory();
+        Random::Seed(11);
+        Engine engine;
+        SceneManager::LoadScene("Dravik2");
+        engine.Step(0);
+        for (int f = 0; f < Fps; ++f) engine.Step(Dt);
+        GameObject* player = GameObject::FindWithTag("kocsi");
+        ASSERT_TRUE(player);
+        GameObject* target = NearestTrafficAhead(*player);
+        ASSERT_TRUE(target);
+        // Only the one car on the road.
+        for (const auto& go : engine.ActiveScene().objects())
+            if (go.get() != target && go->GetComponent<kocsidestroy1>()) go->SetActive(false);
+        const std::vector<float>& lanes = target->GetComponent<TrafficLane>()->lanes;
+        float carX = side ? lanes.back() : lanes.front(), playerX = side ? lanes.front() : lanes.back();
+        Vector3 at = target->transform().position();
+        target->transform().SetPosition({carX, at.y, at.z});
+        Vector3 p = player->transform().position();
+        player->transform().SetPosition({playerX, p.y, at.z - 15});
+        player->GetComponent<Rigidbody>()->SetVelocity({0, 0, 35});
+        auto* control = player->GetComponent<CarController>();
+        const int before = Manager_Game::instance->passes();
+        for (int f = 0; f < 3 * Fps && target->activeInHierarchy(); ++f) {
+            control->throttleInput = 1;
+            control->steerInput = 0;
+            engine.Step(Dt);
+        }
+        EXPECT_EQ(Manager_Game::instance->passes(), before + 1);
+        EXPECT_FALSE(target->activeInHierarchy()) << "the passed car went back to the pool";
+        EXPECT_FALSE(Manager_Game::instance->crashed());
+    }
+}
+
 TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     Preferences::OpenInMemory();
     Preferences::DeleteAll();
@@ -143,9 +183,9 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
         if (f > 20 * Fps) {
             // Passing keeps the number of cars (only the growth with the distance adds some), and the pool
             // reuses what it has: at most about one spare instance per template (a car is spawned ahead
-            // before the passed one goes back).
+            // before the passed one goes back), and one more for each of the four lanes' cars passed at once.
             ASSERT_EQ(c.activeCars, startCars + density->added());
-            ASSERT_LE(c.allCars - c.activeCars, 8 + 3);
+            ASSERT_LE(c.allCars - c.activeCars, 8 + 4);
             ASSERT_LE(c.allRoad - c.activeRoad, 3 + 3);
         }
     }
