@@ -130,6 +130,8 @@ def hud(canvas):
     pause = h.child(rs.button("Pause", "II", (1, 0), (-50, 50), (64, 64), (0.2, 0.2, 0.25, 0.85), font=26))
     on_click(pause, game("PauseGame", boolArgument=True), gui("GamePaused"))
     pause.add("ButtonShortcut", key="Escape")
+    # Nothing to pause once the run has ended or while it is paused.
+    h.add("ShowWhileRunning", objects=[rs.Ref(hp + "/Pause")])
 
 
 def banner(canvas):
@@ -220,8 +222,10 @@ def store_panel(canvas):
     p.child(rs.label("Browse", "LEFT / RIGHT", (0.5, 0), (-220, 480), (200, 30), font=14,
                      colour=(0.6, 0.6, 0.68, 1)))
     button(p, pp, "Buy", "BUY (B)", (210, 370), "B", [gui("PurchaseStoreItem")], colour=GREEN, size=(300, 52))
-    button(p, pp, "Page", "Power Ups", (210, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
-           size=(300, 48), font=20)
+    page = button(p, pp, "Page", "Power Ups", (210, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
+                  size=(300, 48), font=20)
+    # The caption names the other page; its key sits at the button's right end.
+    page.child(rs.label("Key", "TAB", (1, 0.5), (-34, 0), (56, 24), font=13, colour=(0.75, 0.75, 0.8, 1)))
     leave = [gui("RemoveStoreItemPreview")]
     # Two ways out at one place: to the main menu when the store was opened there, back to the end
     # of the run when it was opened from there.
