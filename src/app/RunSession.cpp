@@ -61,6 +61,7 @@ int RunSession::Prepare(bool window) {
         if (script.step > 0) step_ = script.step;
         replayFrames_ = script.frames;
         clock_ = script.clock;
+        held_ = script.held;
         if (script.width > 0) Screen::SetSize(script.width, script.height);
         if (script.splitView && !window) DeviceInput::SetSplitView(true);
     }
@@ -116,6 +117,7 @@ void RunSession::Begin(Engine& engine) {
         engine.timeScale = clock_.timeScale;
         AudioListener::SetVolume(clock_.volume);
     }
+    if (held_) Input::SetHeld(*held_);
     startFrame_ = engine.frameCount;
     PlaySession::Begin(options_.seed, date_);
     PlaySession::SetDaily(daily_);

@@ -69,6 +69,7 @@ private:
     float step_ = Step;
     long long replayFrames_ = -1;
     Platform::InputScript::Clock clock_;
+    std::optional<Platform::Input::Held> held_;
     long long startFrame_ = 0;
     std::string date_;
     bool daily_ = false;

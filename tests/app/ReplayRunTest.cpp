@@ -224,8 +224,8 @@ TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
         Write("profile/replays/" + std::string(name), "seed 1\n");
     }
     Write("menu-daily.txt", "pref top10/race \"5 2020-01-01 1 0 Dravik2 20200101-000000-Dravik2-0.txt\"\n"
-                            "3 click Daily\n"
-                            "4 key down UpArrow\n");
+                            "2.5 key down UpArrow    # held from the menu into the race\n"
+                            "3 click Daily\n");
     ASSERT_EQ(Run("--headless --scene Dravikmenu --seed 9 --input '" + Path("menu-daily.txt") +
                   "' --seconds 34 --profile '" + profile + "' --report '" + Path("game.json") + "'"),
               0);
@@ -248,6 +248,7 @@ TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
     std::string rec = folder + "/" + race[0];
     EXPECT_NE(Read(rec).find("\ndaily\n"), std::string::npos);
     EXPECT_NE(Read(rec).find("\nclock "), std::string::npos) << "it started in the middle of the game";
+    EXPECT_NE(Read(rec).find("\nheld key UpArrow\n"), std::string::npos) << "with the throttle held";
     ASSERT_EQ(Run("--headless --replay '" + rec + "' --report '" + Path("replay.json") + "'"), 0);
     auto replay = nlohmann::json::parse(Read(Path("replay.json")));
     EXPECT_EQ(replay["scenes"], nlohmann::json::array({"Dravik2", "Dravikmenu"}));

@@ -68,6 +68,7 @@ protected:
         game->StartGame(false);
         Step();
     }
+    void WithoutCollidables() { Velmora::Testing::WithoutCollidables(*generator); }
     float Height() const { return player->transform().position().y; }
     // The surface straight below the vehicle.
     float Ground() const {
@@ -175,6 +176,7 @@ TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAft
         return Vector3::Distance(chaser->transform().position(), player->transform().TransformPoint(local));
     };
     Start();
+    WithoutCollidables();
     Seconds(1.5f);
     ASSERT_TRUE(game->IsGameActive());
     EXPECT_TRUE(chaser->IsShown());
@@ -196,6 +198,7 @@ TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAft
 
 TEST_F(RunDriverScene, AHitLongAfterTheLastIsAStumbleAgain) {
     Start();
+    WithoutCollidables();
     game->ObstacleCollision(nullptr, player->transform().position());
     Seconds(driver->hitMemory + 0.5f);
     ASSERT_TRUE(game->IsGameActive());
@@ -254,6 +257,7 @@ TEST_F(RunDriverScene, AJumpClearsABarrierThatOtherwiseHits) {
     for (bool jump : {false, true}) {
         SetUp();
         Start();
+        WithoutCollidables();
         GameObject* barrier = Instantiate(*engine.Templates().Find("Barrier", true));
         barrier->transform().SetPosition({0, 0, 12});
         bool jumped = false;
@@ -314,6 +318,7 @@ TEST_F(RunDriverScene, ASlidePassesUnderABarThatOtherwiseHits) {
     for (bool slide : {false, true}) {
         SetUp();
         Start();
+        WithoutCollidables();
         GameObject* bar = GameObject::Create("Bar");
         bar->SetLayer(Layers::NameToLayer("Obstacle"));
         auto* volume = bar->AddComponent<BoxCollider>();

@@ -45,7 +45,25 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {"1 swipe none", "t.txt:1: expected a direction"},
         {"1 touch began -1 5 5", "t.txt:1: expected a finger number (0 or more), found '-1'"},
         {"1 pad down Triangle", "t.txt:1: expected a gamepad button (South, East"},
-        {"1 pad axis LeftX", "t.txt:1: expected an axis value (-1 to 1) at the end of the line"},
+        {"1 pad axis LeftX", "t.txt:1: expected an axis value at the end of the line"},
+        {"1 pad axis LeftX 1.5", "t.txt:1: expected an axis value from -1 to 1, found '1.5'"},
+        {"1 tilt 1e30",
+         "t.txt:1: expected a number (sideways acceleration in g) from -16 to 16, found '1e30'"},
+        {"1 move 3e7 0", "t.txt:1: expected a number (x) from -1000000 to 1000000, found '3e7'"},
+        {"1 screen 99999 720", "t.txt:1: expected a width in pixels from 1 to 16384, found '99999'"},
+        {"99999999999999999999f key down A", "t.txt:1: expected a time or a frame within a week"},
+        {"36288001f key down A", "t.txt:1: expected a time or a frame within a week"},
+        {"step 0.001\n1e9 key down A", "t.txt:2: expected a time or a frame within a week"},
+        {"frames 36288001", "t.txt:1: expected a number of frames (0 or more) from 0 to 36288000"},
+        {"seed 99999999999999999999", "t.txt:1: expected a seed (0 or more), found"},
+        {"clock 5 1e300 1 1 0 1 1", "t.txt:1: expected the game time from 0 to 1000000000, found '1e300'"},
+        {"clock 5 1 1 1 0 -3 1", "t.txt:1: expected the time scale from 0 to 100, found '-3'"},
+        {"held elbow",
+         "t.txt:1: expected what is held (key, mouse, pad, axis, pointer, touch, tilt, sensor)"},
+        {"held key Uparrow", "t.txt:1: expected a key name such as UpArrow"},
+        {"held pad Triangle", "t.txt:1: expected connected or a gamepad button (South"},
+        {"held touch 1 5 5 5", "t.txt:1: expected a number (y where it touched down) at the end of the line"},
+        {"held tilt on", "t.txt:1: expected off or the keys' sideways tilt in g, found 'on'"},
         {"1 tilt steep", "t.txt:1: expected a number (sideways acceleration in g), found 'steep'"},
         {"1 app sleep", "t.txt:1: expected what the application does (pause, resume, focus, blur)"},
         {"1 screen 0 720", "t.txt:1: expected a width in pixels, found '0'"},
@@ -167,6 +185,42 @@ TEST(InputScript, EveryRecordedEventReadsBackAsTheSameEvent) {
         EXPECT_EQ(s.actions[i].frame, static_cast<long long>(i));
         EXPECT_TRUE(SameEvent(s.actions[i].event, events[i])) << InputScript::FormatEvent(0, events[i]);
     }
+}
+
+TEST(InputScript, WhatWasHeldReadsBackAsHeld) {
+    Input::Held held;
+    held.keys = {Key::UpArrow, Key::A};
+    held.mouseButtons = {0, 2};
+    held.padButtons = {GamepadButton::North};
+    held.axes = {{GamepadAxis::RightTrigger, 0.75f}};
+    held.fingers = {{4, {10.5f, 20}, {1, 2}, 12.345678901234}};
+    held.mousePosition = {320, 1.0f / 3};
+    held.padConnected = true;
+    held.tiltEmulated = false;
+    held.sensor = {0.1f, 0.2f, -0.9f};
+    std::string text;
+    for (const std::string& line : InputScript::FormatHeld(held)) text += line + "\n";
+    InputScript s = Parsed(text);
+    ASSERT_TRUE(s.held) << text;
+    const Input::Held& h = *s.held;
+    EXPECT_EQ(h.keys, held.keys);
+    EXPECT_EQ(h.mouseButtons, held.mouseButtons);
+    EXPECT_EQ(h.padButtons, held.padButtons);
+    EXPECT_EQ(h.axes, held.axes);
+    ASSERT_EQ(h.fingers.size(), 1u);
+    EXPECT_EQ(h.fingers[0].id, 4);
+    EXPECT_EQ(h.fingers[0].position, held.fingers[0].position);
+    EXPECT_EQ(h.fingers[0].start, held.fingers[0].start);
+    EXPECT_EQ(h.fingers[0].startTime, held.fingers[0].startTime);
+    EXPECT_EQ(h.mousePosition, held.mousePosition);
+    EXPECT_TRUE(h.padConnected);
+    EXPECT_FALSE(h.tiltEmulated);
+    EXPECT_EQ(h.sensor, held.sensor);
+
+    Input::Held eased;
+    eased.emulatedTilt = 0.25f;
+    EXPECT_EQ(InputScript::FormatHeld(eased), std::vector<std::string>{"held tilt 0.25"});
+    EXPECT_TRUE(InputScript::FormatHeld(Input::Held{}).empty()) << "nothing held, nothing written";
 }
 
 TEST(InputScript, StoredPreferencesReadBackWithTheirKinds) {
