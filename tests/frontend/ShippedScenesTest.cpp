@@ -577,6 +577,7 @@ TEST_F(RunInTheWindow, ShowsTheTrackTheVehicleCoinsAndTheHud) {
 TEST_F(RunInTheWindow, TheStoresPreviewShowsInBothEyesOfTheHeadsetView) {
     Load("RunScene");
     frontend->SetStereo(true);
+    Frame();
     ClickOn("Game/Canvas/MainMenu/Store");
     ASSERT_TRUE(engine.ActiveScene().FindPath("Game/Canvas/Store")->activeInHierarchy());
     GameObject* rig = engine.ActiveScene().FindPath("Game/StoreRig");
