@@ -292,6 +292,7 @@ TEST_F(RunScene, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::Revive);
     EXPECT_EQ(Panels(), (Names{"HUD", "Revive"}));
     EXPECT_EQ(TextAt("Revive/Question"), "Do you want to use 3 defib to revive?\n\nYou have 3 defibs.");
+    EXPECT_EQ(TextAt("Revive/Cause"), "You fell into a gap.\nJump across: Up or a swipe up.");
     EXPECT_EQ(Stored("Coins"), 2480) << "nothing banked while a revive may follow";
     Tap("Revive/Yes");
     Step(2);
@@ -399,8 +400,10 @@ TEST_F(RunScene, DecliningTheReviveEndsTheRun) {
     game->CoinCollected(4, true);
     game->GameOver(GameOverType::Wall, true);
     Seconds(2.1f);
+    EXPECT_EQ(TextAt("Revive/Cause").rfind("You ran into a wall.\n", 0), 0u) << TextAt("Revive/Cause");
     Tap("Revive/No");
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
+    EXPECT_EQ(TextAt("EndGame/Cause"), TextAt("Revive/Cause"));
     EXPECT_EQ(Stored("Coins"), 4);
     EXPECT_EQ(Stored("SecondaryCoins"), 5);
     Tap("EndGame/PlayAgain");
