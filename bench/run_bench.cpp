@@ -2,8 +2,13 @@
 // moves the track, the generator releases and lays pieces, collidables and physics step. The
 // vehicle is kept in its revive grace so obstacles do not end the run, and junctions follow their
 // turn volumes; a run that still ends (a fall) is restarted outside the timing. Reported per frame
-// after a warm-up of ten minutes of running, by when every pool has grown to what the track needs:
-// the time and the heap allocations, with the distance run, so a run that stood still shows.
+// after a warm-up of ten minutes of running: the time and the heap allocations (apart from those of
+// the few frames in which a pool grows, which are counted), with the distance run, so a run that
+// stood still shows.
+//
+// BM_RunFrameActing is the same frame with the vehicle at work: a lane change every third of a
+// second, a jump every one and a half, and the chaser called up every five, so the look's clips, the
+// chaser's moves and the follow camera all take their busy paths.
 //
 // Run: build/release/bench/run_bench
 
@@ -15,6 +20,9 @@
 #include "platform/core/Time.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "player/CameraController.h"
+#include "player/ChaseController.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "player/RunDriver.h"
 
@@ -61,6 +69,16 @@ struct Run {
         player->reviveTime = Time::time();
         engine.Step(FrameTime);
     }
+    // The frame with an action first, on a fixed rota.
+    void ActingFrame(long long frame) {
+        if (auto* driver = player->GetComponent<Velmora::Player::RunDriver>()) {
+            if (frame % 20 == 0) driver->RequestSideways(frame % 80 < 40);
+            if (frame % 90 == 45) driver->RequestJump();
+        }
+        if (frame % 300 == 0)
+            if (Velmora::Player::ChaseController* chaser = game->GetChaseController()) chaser->Approach();
+        Frame();
+    }
     // Keeps the run going between timed stretches.
     void KeepRunning() {
         if (game->IsGameActive()) return;
@@ -78,6 +96,8 @@ void BM_RunFrame(benchmark::State& state) {
         run.KeepRunning();
     }
     long long before = Velmora::Bench::Allocations();
+    // A restart lays a new track; that is not the frame's.
+    long long restartAllocations = 0;
     double moved = 0;
     // A pool that needs one more copy than ever before makes it: the frame's own work is counted
     // apart from that growth, which dies out as the pools reach what the track needs.
@@ -95,14 +115,13 @@ void BM_RunFrame(benchmark::State& state) {
         moved += std::max(0.0f, run.player->totalMoveDistance - at);
         if (!run.game->IsGameActive()) {
             state.PauseTiming();
-            // A restart is no frame of a run: neither its time nor its allocations count.
-            long long restartFrom = Velmora::Bench::Allocations();
+            long long atRestart = Velmora::Bench::Allocations();
             run.KeepRunning();
-            before += Velmora::Bench::Allocations() - restartFrom;
+            restartAllocations += Velmora::Bench::Allocations() - atRestart;
             state.ResumeTiming();
         }
     }
-    long long allocations = Velmora::Bench::Allocations() - before - growth;
+    long long allocations = Velmora::Bench::Allocations() - before - restartAllocations - growth;
     if (state.iterations() > 60 && moved <= 0) state.SkipWithError("the run stood still");
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -111,6 +130,45 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["units/frame"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RunFrameActing(benchmark::State& state) {
+    Run run;
+    if (!run.ok) return state.SkipWithError("the run scene did not load");
+    auto* look = run.player->GetComponent<Velmora::Player::PlayerAnimation>();
+    Velmora::Player::CameraController* camera = Velmora::Player::CameraController::instance;
+    if (!look || !camera || !run.game->GetChaseController())
+        return state.SkipWithError("the run has no vehicle look, follow camera or chaser");
+    long long frame = 0;
+    for (; frame < 3600; ++frame) {
+        run.ActingFrame(frame);
+        run.KeepRunning();
+    }
+    long long before = Velmora::Bench::Allocations();
+    long long restartAllocations = 0;
+    long long shown = 0, following = 0;
+    for (auto _ : state) {
+        run.ActingFrame(frame++);
+        shown += run.game->GetChaseController()->IsShown();
+        following += camera->enabled() && camera->IsInGameTransform();
+        if (!run.game->IsGameActive()) {
+            state.PauseTiming();
+            long long atRestart = Velmora::Bench::Allocations();
+            run.KeepRunning();
+            restartAllocations += Velmora::Bench::Allocations() - atRestart;
+            state.ResumeTiming();
+        }
+    }
+    long long allocations = Velmora::Bench::Allocations() - before - restartAllocations;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["restarts"] = run.restarts;
+    // Shares of the frames with the chaser in view and the camera following in its chase pose.
+    state.counters["chaser shown"] =
+        benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kAvgIterations);
+    state.counters["camera following"] =
+        benchmark::Counter(static_cast<double>(following), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RunFrameActing)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // recorder wrote reads back as the same lines.
 #include "SteppedScene.h"
 
+#include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/AudioListener.h"
 #include "platform/replay/InputPlayer.h"

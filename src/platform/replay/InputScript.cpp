@@ -212,7 +212,10 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& probl
                     closed = true;
                     break;
                 }
-                if (d == '\\' && i < line.size()) d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    d = line[i++];
+                    d = d == 'n' ? '\n' : d == 'r' ? '\r' : d;
+                }
                 t.text += d;
             }
             if (!closed) {
@@ -389,8 +392,8 @@ void ParseHeld(LineParser& p, Input::Held& h) {
 void ParseHeader(LineParser& p, InputScript& s) {
     constexpr const char* Inputs[] = {"key",   "mouse",  "move", "click", "tap", "touch",
                                       "swipe", "scroll", "tilt", "pad",   "app"};
-    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split",
-                                       "autopilot", "date",  "daily",  "clock",  "held", "pref"};
+    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split", "autopilot",
+                                       "play",      "date",  "daily",  "clock",  "held", "pref"};
     std::string what = p.More() && !p.Peek().quoted ? p.Peek().text : "";
     if (IndexIn(Inputs, what) >= 0) {
         p.Fail("a time (seconds such as 2.5) or a frame (such as 150f) before '" + what + "'");
@@ -398,8 +401,8 @@ void ParseHeader(LineParser& p, InputScript& s) {
     }
     if (IndexIn(Headers, what) < 0) {
         p.Fail(
-            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, date, "
-            "daily, clock, held or pref)");
+            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, play, "
+            "date, daily, clock, held or pref)");
         return;
     }
     p.Skip();
@@ -419,6 +422,9 @@ void ParseHeader(LineParser& p, InputScript& s) {
         s.splitView = true;
     } else if (what == "autopilot") {
         s.autopilot = true;
+        if (p.More()) s.autopilotSkill = p.Float("the autopilot's skill", 0, 1);
+    } else if (what == "play") {
+        s.play = true;
     } else if (what == "daily") {
         s.daily = true;
     } else if (what == "date") {
@@ -545,10 +551,15 @@ std::string InputScript::Number(float v) {
 }
 
 std::string InputScript::Quote(std::string_view text, bool always) {
-    bool plain = !always && !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
+    bool plain = !always && !text.empty() && text.find_first_of(" \t\r\n\"#\\") == std::string_view::npos;
     if (plain) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
+        // A text keeps to its line: a stored list of entries has a line break after each.
+        if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }

@@ -76,6 +76,7 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {"pref coin many",
          "t.txt:1: expected a value: an integer, a float with a decimal point or a quoted text"},
         {"step 0", "t.txt:1: expected seconds per frame (more than 0, at most 1)"},
+        {"autopilot 2", "t.txt:1: expected the autopilot's skill from 0 to 1, found '2'"},
         {"1 click \"Race", "t.txt:1: expected a closing \" for the text"},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,8 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
                            "scene \"Dravik menu\"   # the scene\n"
                            "screen 800 600\n"
                            "frames 900\n"
-                           "autopilot\n"
+                           "autopilot 0.25\n"
+                           "play\n"
                            "pref \"Best Score\" 430\n"
                            "pref Musicsave 0.5\n"
                            "pref name \"a \\\"quoted\\\" text\"\n"
@@ -106,6 +108,8 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
     EXPECT_EQ(s.height, 600);
     EXPECT_EQ(s.frames, 900);
     EXPECT_TRUE(s.autopilot);
+    EXPECT_FLOAT_EQ(s.autopilotSkill, 0.25f);
+    EXPECT_TRUE(s.play);
     ASSERT_EQ(s.prefs.size(), 3u);
     EXPECT_EQ(s.prefs[0].first, "Best Score");
     EXPECT_EQ(s.prefs[0].second.i, 430);
@@ -124,7 +128,7 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
     EXPECT_EQ(s.actions[1].point, (Vector2{10, 20}));
     EXPECT_EQ(s.actions[2].frame, 31);
     EXPECT_EQ(s.actions[3].frame, 150);
-    EXPECT_EQ(s.actions[3].line, 10);
+    EXPECT_EQ(s.actions[3].line, 11);
 }
 
 TEST(InputScript, AStepHeaderSetsWhatSecondsMeanWhereverItStands) {
@@ -224,7 +228,7 @@ TEST(InputScript, WhatWasHeldReadsBackAsHeld) {
 }
 
 TEST(InputScript, StoredPreferencesReadBackWithTheirKinds) {
-    PrefValue whole, fraction, round, tiny, text;
+    PrefValue whole, fraction, round, tiny, text, lines;
     whole.i = -7;
     fraction.kind = round.kind = tiny.kind = PrefValue::Kind::Float;
     fraction.f = 0.7f;
@@ -232,8 +236,11 @@ TEST(InputScript, StoredPreferencesReadBackWithTheirKinds) {
     tiny.f = 1e-10f;
     text.kind = PrefValue::Kind::String;
     text.s = "two words, a \"quote\" and a # sign";
-    const std::pair<std::string, PrefValue> prefs[] = {
-        {"Best Score", whole}, {"Musicsave", fraction}, {"round", round}, {"tiny", tiny}, {"text", text}};
+    lines.kind = PrefValue::Kind::String;
+    lines.s = "90 2026-12-23 5 0 Dravik2 -\r\n80 2026-12-23 6 0 Dravik2 a\\n.txt\n";
+    const std::pair<std::string, PrefValue> prefs[] = {{"Best Score", whole}, {"Musicsave", fraction},
+                                                       {"round", round},      {"tiny", tiny},
+                                                       {"text", text},        {"top10/race", lines}};
     std::string file;
     for (const auto& [key, value] : prefs) file += InputScript::FormatPref(key, value) + "\n";
     InputScript s = Parsed(file);
