@@ -206,7 +206,8 @@ def cause_line(p, y):
 
 
 def end_panel(canvas):
-    p, pp = dialog(canvas, "EndGame", "RUN OVER", (540, 520))
+    size = (520, 520)
+    p, pp = dialog(canvas, "EndGame", "RUN OVER", size)
     cause_line(p, 100)
     numbers(p, [("Score", "Score", WHITE), ("Coins", "Coins", GOLD), ("HighScore", "High score", TEAL)], 150,
             x=(-70, 80))
@@ -218,8 +219,8 @@ def end_panel(canvas):
     button(p, pp, "Menu", "MAIN MENU (Q)", (0, 430), "Q", [game("BackToMainMenu", boolArgument=False)],
            show=[path("MainMenu")], hide=[pp, path("HUD")], colour=GREY)
     # Beside the totals: the character's top 10 with this run in it.
-    side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, 500), DARK))
-    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, 470), font=16))
+    side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, size[1]), DARK))
+    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, size[1] - 30), font=16))
     p.add("RunTopTen", list=rs.Ref(pp + "/TopTen/List", "Text"))
 
 
