@@ -55,10 +55,10 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       // Sweep and prune: a track moving as one keeps its boxes' order on every axis, so moving
       // it costs next to nothing in pair finding (a tree broadphase re-queries every moved box).
-      // Rays test every box instead of a second tree: keeping that tree up to date for a moving
-      // track costs more each step than the few rays a frame save with it.
-      broadphase_(std::make_unique<bt32BitAxisSweep3>(
-          btVector3(-1e6f, -1e5f, -1e6f), btVector3(1e6f, 1e5f, 1e6f), MaxObjects, nullptr, true)),
+      // Rays use no second tree either: keeping one up to date for a moving track costs more each
+      // step than the rays of a frame save with it.
+      broadphase_(std::make_unique<RaySweep>(btVector3(-1e6f, -1e5f, -1e6f), btVector3(1e6f, 1e5f, 1e6f),
+                                             MaxObjects)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

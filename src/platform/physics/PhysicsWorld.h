@@ -119,6 +119,30 @@ struct BodyProxy {
     Quaternion targetRotation;
 };
 
+// The sweep-and-prune broadphase, whose rays visit only the boxes of the layers asked for and that
+// the ray crosses, instead of every box in the world. Those are handed on in the order a full
+// visit would reach them, so a ray finds exactly what it found before, ties included.
+class RaySweep final : public bt32BitAxisSweep3 {
+public:
+    RaySweep(const btVector3& worldMin, const btVector3& worldMax, unsigned maxHandles);
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    // The layers the next rays look for; set around a query.
+    unsigned rayMask = ~0u;
+
+private:
+    struct Entry {
+        unsigned group;
+        Handle* handle;
+    };
+    std::vector<Entry> entries_; // every box, rebuilt after boxes come or go
+    std::vector<Handle*> crossed_;
+    bool stale_ = true;
+};
+
 // The physics of one engine: owns the Bullet world and keeps it in step with the scene.
 class PhysicsWorld final : public EngineSystem {
 public:
@@ -246,7 +270,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<RaySweep> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
