@@ -82,6 +82,8 @@ struct ColliderProxy {
     int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
     int childIndex = -1;
+    int poseSlot = -1;             // where the world last found its transform's placement
+    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
     // What Bullet was last given, so unchanged colliders cost a comparison.
     WorldPose pose;
     bool posed = false;
@@ -113,6 +115,7 @@ struct BodyProxy {
     Vector3 frozenEuler;
     Quaternion frozenRotation;
     WorldPose written; // the transform's placement as physics last left it
+    int poseSlot = -1;
     bool hasWritten = false;
     bool hasTargetPosition = false, hasTargetRotation = false;
     Vector3 targetPosition;
@@ -229,17 +232,21 @@ private:
     struct PoseEntry {
         const Transform* key = nullptr;
         const Transform* parent = nullptr;
-        std::uint32_t stamp = 0;
-        bool changed = true;
+        int parentSlot = -1;             // where the parent's entry was last found
+        std::uint32_t stamp = 0;         // the sync it was last brought up to date in
+        std::uint32_t version = 0;       // the sync its placement last changed in
+        std::uint32_t parentVersion = 0; // the parent's version it was worked out from
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        std::array<float, 9> localLinear{}; // local rotation times scale
         WorldPose pose;
     };
 
-    WorldPose PoseOf(const Transform& t) { return poses_[static_cast<std::size_t>(EvalPose(t))].pose; }
-    // Index into poses_ of the transform's entry, brought up to date for this sync.
-    int EvalPose(const Transform& t);
+    // Index into poses_ of the transform's entry, brought up to date for this sync; `hint` is the
+    // index the caller had last time.
+    int EvalPose(const Transform& t, int hint);
+    int FindPose(const Transform& t, bool& fresh);
     void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
     void AddObject(btCollisionObject* obj, int group, int mask);

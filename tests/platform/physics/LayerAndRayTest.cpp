@@ -206,6 +206,25 @@ TEST(CarriedColliders, ChainsMovedByTheirRootAreFoundWhereTheyAre) {
     EXPECT_NEAR(b.center.z, 0, 1e-4f);
 }
 
+// The body's placement is read before its colliders': its trigger (on its own in the world)
+// must still follow, whether a ray or a step comes next.
+TEST(CarriedColliders, ATriggerOnABodyPlacedByGameCodeIsFoundWhereItIsNow) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* go = MakeBox("volume", {0, 0, 5}, {2, 2, 1}, true);
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    engine.Step(0.02f);
+    RaycastHit hit;
+    for (float z : {10.0f, 20.0f}) {
+        go->transform().SetPosition({0, 0, z});
+        if (z > 10) engine.Step(0.02f);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, Physics::AllLayers, true)) << z;
+        EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
+    }
+}
+
 TEST(ColliderBounds, FollowShapeRotationAndScale) {
     PhysicsTestGuard guard;
     Engine engine;
