@@ -5,6 +5,10 @@
 // after a warm-up: the time and the heap allocations, with the distance run, so a run that stood
 // still shows.
 //
+// BM_RunFrameActing is the same frame with the vehicle at work: a lane change every third of a
+// second, a jump every one and a half, and the chaser called up every five, so the look's clips, the
+// chaser's moves and the follow camera all take their busy paths.
+//
 // Run: build/release/bench/run_bench
 
 #include "bench/CountingAllocator.h"
@@ -14,6 +18,9 @@
 #include "platform/core/Time.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "player/CameraController.h"
+#include "player/ChaseController.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "player/RunDriver.h"
 
@@ -60,6 +67,16 @@ struct Run {
         player->reviveTime = Time::time();
         engine.Step(FrameTime);
     }
+    // The frame with an action first, on a fixed rota.
+    void ActingFrame(long long frame) {
+        if (auto* driver = player->GetComponent<Velmora::Player::RunDriver>()) {
+            if (frame % 20 == 0) driver->RequestSideways(frame % 80 < 40);
+            if (frame % 90 == 45) driver->RequestJump();
+        }
+        if (frame % 300 == 0)
+            if (Velmora::Player::ChaseController* chaser = game->GetChaseController()) chaser->Approach();
+        Frame();
+    }
     // Keeps the run going between timed stretches.
     void KeepRunning() {
         if (game->IsGameActive()) return;
@@ -96,6 +113,42 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["units/frame"] = benchmark::Counter(moved, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RunFrameActing(benchmark::State& state) {
+    Run run;
+    if (!run.ok) return state.SkipWithError("the run scene did not load");
+    auto* look = run.player->GetComponent<Velmora::Player::PlayerAnimation>();
+    Velmora::Player::CameraController* camera = Velmora::Player::CameraController::instance;
+    if (!look || !camera || !run.game->GetChaseController())
+        return state.SkipWithError("the run has no vehicle look, follow camera or chaser");
+    long long frame = 0;
+    for (; frame < 3600; ++frame) {
+        run.ActingFrame(frame);
+        run.KeepRunning();
+    }
+    long long before = Velmora::Bench::Allocations();
+    long long shown = 0, following = 0;
+    for (auto _ : state) {
+        run.ActingFrame(frame++);
+        shown += run.game->GetChaseController()->IsShown();
+        following += camera->enabled() && camera->IsInGameTransform();
+        if (!run.game->IsGameActive()) {
+            state.PauseTiming();
+            run.KeepRunning();
+            state.ResumeTiming();
+        }
+    }
+    long long allocations = Velmora::Bench::Allocations() - before;
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    state.counters["restarts"] = run.restarts;
+    // Shares of the frames with the chaser in view and the camera following in its chase pose.
+    state.counters["chaser shown"] =
+        benchmark::Counter(static_cast<double>(shown), benchmark::Counter::kAvgIterations);
+    state.counters["camera following"] =
+        benchmark::Counter(static_cast<double>(following), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RunFrameActing)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

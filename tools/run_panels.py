@@ -100,8 +100,9 @@ def main_menu(canvas):
     p.child(rs.label("Title", "RUN MODE", (0.5, 0), (0, 56), (480, 60), font=48, colour=TITLE))
     p.child(rs.label("Hint", "Keys: Return play, S store, M missions, T stats, Esc garage", (0.5, 1), (0, -22),
                      (500, 22), font=13, colour=(0.6, 0.6, 0.68, 1)))
-    button(p, pp, "Play", "PLAY", (0, 140), "Return", [game("StartGame", boolArgument=False)],
-           show=[path("HUD")], hide=[pp])
+    play = button(p, pp, "Play", "PLAY", (0, 140), "Return", [game("StartGame", boolArgument=False)],
+                  show=[path("HUD")], hide=[pp])
+    play.add("DailyStart")
     button(p, pp, "Store", "STORE", (0, 205), "S", [gui("ShowGUI", intArgument=3)],
            show=[path("Store"), RIG_PATH], hide=[pp, path("Store", "Back")], colour=GREY)
     button(p, pp, "Missions", "MISSIONS", (0, 270), "M", [gui("ShowGUI", intArgument=7)],
@@ -111,6 +112,22 @@ def main_menu(canvas):
     garage = p.child(rs.button("Garage", "BACK TO THE GARAGE", (0.5, 0), (0, 410), (260, 52), RED, font=20))
     click(rs, garage, pp + "/Garage", "MainMenu")
     garage.add("ButtonShortcut", key="Escape")
+    top_ten(p, pp)
+
+
+def top_ten(menu, menu_path):
+    """Beside the menu: the run mode's top 10, today's best daily run and the day's run itself."""
+    side = menu.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, 520), DARK))
+    side.child(rs.label("Title", "TOP 10", (0.5, 0), (0, 40), (260, 44), font=30, colour=TITLE))
+    side.child(rs.label("List", "No runs yet", (0.5, 0), (0, 235), (290, 330), font=14))
+    side.child(rs.label("DailyBest", "Today's best: -", (0.5, 1), (0, -104), (260, 24), font=15, colour=GOLD))
+    daily = side.child(rs.button("Daily", "DAILY RUN (D)", (0.5, 1), (0, -56), (240, 52), ORANGE, font=20))
+    # The same seed for every player on that date; the run starts as the scene comes up.
+    daily.add("RaceStartButton", scene="RunScene", daily=True)
+    daily.add("ButtonShortcut", key="D")
+    sp = menu_path + "/TopTen"
+    menu.add("TopTenView", list=rs.Ref(sp + "/List", "Text"), dailyBest=rs.Ref(sp + "/DailyBest", "Text"),
+             mode="run")
 
 
 def hud(canvas):
@@ -180,6 +197,10 @@ def end_panel(canvas):
            show=[path("Store"), RIG_PATH, path("Store", "Back")], hide=[pp, path("HUD")], colour=GREY)
     button(p, pp, "Menu", "MAIN MENU (Q)", (0, 395), "Q", [game("BackToMainMenu", boolArgument=False)],
            show=[path("MainMenu")], hide=[pp, path("HUD")], colour=GREY)
+    # Beside the totals: the character's top 10 with this run in it.
+    side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, 500), DARK))
+    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, 470), font=16))
+    p.add("RunTopTen", list=rs.Ref(pp + "/TopTen/List", "Text"))
 
 
 def stats_panel(canvas):

@@ -57,6 +57,7 @@ public:
 
 private:
     void DriveWithAutopilot(double time);
+    void PressPlay();
     Platform::InputScript Header(const std::string& scene, long long seed) const;
     void SceneStarting(const std::string& scene, long long seed);
     void SaveGameRecording();
@@ -69,9 +70,11 @@ private:
     float step_ = Step;
     long long replayFrames_ = -1;
     Platform::InputScript::Clock clock_;
+    std::optional<Platform::Input::Held> held_;
     long long startFrame_ = 0;
     std::string date_;
     bool daily_ = false;
+    bool playPending_ = false;
     std::string replayFolder_; // empty: the run's scenes are not recorded one by one
 };
 

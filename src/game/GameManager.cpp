@@ -13,15 +13,19 @@
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/replay/PlaySession.h"
 #include "platform/services/Application.h"
 #include "platform/widgets/UiActions.h"
 #include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
+#include "shell/TopTen.h"
 #include "ui/GUIManager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace Velmora::Game {
@@ -139,6 +143,10 @@ void GameManager::SpawnChaseObject() {
         Log::Error("GameManager: the chase object template '" + prefab->name + "' has no ChaseController");
 }
 
+Player::PlayerAnimation* GameManager::PlayerLook() const {
+    return playerController ? playerController->GetComponent<Player::PlayerAnimation>() : nullptr;
+}
+
 Player::ChaseController* GameManager::GetChaseController() const {
     return chaseController.Get();
 }
@@ -152,6 +160,14 @@ void GameManager::StartGame(bool fromRestart) {
     hideadmob();
     // A run started from the menu after one that was banked begins at nothing, not where that one stopped.
     if (runToClear) ClearRun();
+    if (!reviving || !runLog_.started) {
+        runLog_ = RunLog{};
+        runLog_.started = true;
+        runLog_.startTime = Platform::Time::time();
+        runLog_.missionsBefore = missionManager ? missionManager->Completed() : 0;
+    }
+    runLog_.over = false;
+    reviving = false;
     gameActive = true;
     runUnbanked = true;
     runBanked = false;
@@ -177,6 +193,11 @@ void GameManager::PauseGame(bool pause) {
 
 void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     if (!gameActive && waitForFrame) return;
+    if (gameActive) {
+        runLog_.over = true;
+        runLog_.cause = gameOverType;
+        runLog_.endTime = Platform::Time::time();
+    }
     gameActive = false;
     if (waitForFrame) {
         if (playerController) playerController->GameOver(gameOverType);
@@ -188,6 +209,11 @@ void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     if (playerController && playerController->enabled()) playerController->GameOver(gameOverType);
     if (chaseController) chaseController->GameOver(gameOverType);
     if (cameraController) cameraController->GameOver(gameOverType);
+    // The vehicle has stopped, so a state machine's run gives way to the crash.
+    if (Player::PlayerAnimation* look = PlayerLook()) {
+        look->SetRunSpeed(0, 0);
+        look->GameOver(gameOverType);
+    }
     PlayMusic(false);
 }
 
@@ -263,6 +289,8 @@ Platform::Routine GameManager::Revive() {
     if (cameraController) cameraController->SetEnabled(true);
     node->SetPosition(target);
     if (chaseController) chaseController->transform().SetForward(node->forward());
+    runLog_.revives += 1;
+    reviving = true;
     StartGame(false);
 }
 
@@ -295,18 +323,42 @@ void GameManager::BackToMainMenu(bool restart) {
     // Leaving an ended run, or one waiting on its revive offer, ends it for good.
     if (!gameActive) BankRun();
     if (restart) RestartGame(false);
-    // The menu is shown from the view the scene set, so the next run glides into the chase again.
-    else if (cameraController)
-        cameraController->ResetValues();
+    // The menu is shown from the view the scene set, so the next run glides into the chase again,
+    // with the vehicle idling.
+    else {
+        if (cameraController) cameraController->ResetValues();
+        if (Player::PlayerAnimation* look = PlayerLook()) look->ResetValues();
+    }
     if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
 }
 
 void GameManager::BankRun() {
     if (!runUnbanked || !dataManager) return;
     dataManager->BankRun();
+    EnterTopTen();
     runUnbanked = false;
     runBanked = true;
     runToClear = true;
+}
+
+// Every run that ends goes into the run mode's top 10 and its character's, unless it scored nothing.
+void GameManager::EnterTopTen() {
+    bool daily = Platform::PlaySession::daily() && !firstRunEnded;
+    firstRunEnded = true;
+    topTenPlace = -1;
+    int c = activeCharacter >= 0 ? activeCharacter : dataManager->GetSelectedCharacter();
+    const std::string& title = dataManager->GetCharacterTitle(c);
+    topTenCharacter = title.empty() ? "character" + std::to_string(c) : title;
+    int score = dataManager->GetScore(true);
+    if (score <= 0) return;
+    TopTen::Entry entry;
+    entry.score = score;
+    entry.date = Platform::PlaySession::date();
+    entry.seed = Platform::PlaySession::sceneSeed();
+    entry.daily = daily;
+    entry.car = topTenCharacter;
+    entry.replay = std::filesystem::path(Platform::PlaySession::recording()).filename().string();
+    topTenPlace = TopTen::Add(TopTenMode, topTenCharacter, entry);
 }
 
 void GameManager::ToggleTutorial() {
@@ -367,6 +419,7 @@ void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
 }
 
 void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
+    if (activate) runLog_.powerUps += 1;
     if (activate && powerUpManager) {
         powerUpManager->DeactivatePowerUp();
         powerUpManager->ActivatePowerUp(powerUpType);

@@ -19,6 +19,7 @@ namespace Velmora::Player {
 class CameraController;
 class ChaseController;
 class InputController;
+class PlayerAnimation;
 class PlayerController;
 } // namespace Velmora::Player
 
@@ -97,9 +98,29 @@ public:
     // Hitting an obstacle neither ends the run nor counts here; listeners of OnObstacleCollision hear it.
     void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
 
+    // What the current run has done so far, for the report and the balance tool. A revive carries
+    // the run on; a start from the menu or a restart begins a new one.
+    struct RunLog {
+        bool started = false;
+        bool over = false; // ended; a revive may still follow
+        GameOverType cause = GameOverType::Quit;
+        double startTime = 0, endTime = 0; // game time
+        int revives = 0;
+        int powerUps = 0;
+        int missionsBefore = 0; // missions completed in this scene before the run
+    };
+    const RunLog& runLog() const { return runLog_; }
+
     int GetActiveCharacter() const { return activeCharacter; }
+    // Where the last run that ended went in its character's top 10 (0 the top, -1 not in it), and
+    // the character's name there.
+    int TopTenPlace() const { return topTenPlace; }
+    const std::string& TopTenCharacter() const { return topTenCharacter; }
     Platform::GameObject* GetCharacter() const { return character.Get(); }
     Player::ChaseController* GetChaseController() const;
+
+    // The mode of the run's top 10 ("top10/run", "top10/run/<character>").
+    static constexpr const char* TopTenMode = "run";
 
     // Names of the timed routines, for whoever needs to know whether one runs.
     static constexpr const char* WaitForFrameGameOverRoutine = "WaitForFrameGameOver";
@@ -116,9 +137,13 @@ private:
     void PlayMusic(bool play);
     void SetListenerVolume(float volume);
     void BankRun();
+    void EnterTopTen();
     // Zeroes the run's score and coins and resets the player, for a new run.
     void ClearRun();
+    Player::PlayerAnimation* PlayerLook() const;
 
+    RunLog runLog_;
+    bool reviving = false;
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
     bool gameActive = false;
@@ -129,6 +154,10 @@ private:
     bool runBanked = false;
     // A banked run's score, coins and player state are still there for its end panel.
     bool runToClear = false;
+    int topTenPlace = -1;
+    std::string topTenCharacter;
+    // The first run of a scene played as the day's challenge is the day's run; runs after it are not.
+    bool firstRunEnded = false;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;
     Platform::Ref<AudioManager> audioManager;

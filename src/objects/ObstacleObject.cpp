@@ -10,6 +10,8 @@
 #include "platform/media/ParticleSystem.h"
 #include "platform/media/WrapMode.h"
 #include "platform/physics/Collider.h"
+#include "player/PlayerAnimation.h"
+#include "player/PlayerController.h"
 
 namespace Velmora::InfiniteObjects {
 
@@ -60,6 +62,8 @@ void ObstacleObject::OnTriggerEnter(Platform::Collider& other) {
     if (canRunOnTop && Vector3::Dot(Vector3::Up(), other.transform().position() - position) > 0) {
         // From now on the player treats it as ground.
         gameObject().SetLayer(platformLayer);
+        if (Player::PlayerController* player = Player::PlayerController::instance)
+            if (auto* look = player->GetComponent<Player::PlayerAnimation>()) look->Run();
         return;
     }
     if (Game::GameManager* game = Game::GameManager::instance)

@@ -13,6 +13,7 @@
 #include "platform/widgets/Input.h"
 #include "player/ChaseController.h"
 #include "player/InputController.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "player/ProjectileManager.h"
 
@@ -66,6 +67,12 @@ void RunDriver::Describe(Platform::TypeBuilder& t) {
 
 void RunDriver::OnStart() {
     player = GetComponent<PlayerController>();
+    // Nothing else sets the look up; until a run starts the vehicle idles.
+    look = GetComponent<PlayerAnimation>();
+    if (look) {
+        look->Init();
+        look->ResetValues();
+    }
     Subscribe(true);
 }
 
@@ -105,11 +112,18 @@ void RunDriver::OnStartGame() {
     // Obstacle contacts reach a running vehicle.
     p->SetEnabled(true);
     verticalSpeed = 0;
+    slideOnLanding = wasSliding = false;
     recentHits = 0;
+    lastHit.clear();
     turnRequestTime = -1e9f;
     if (InfiniteGenerator::InfiniteObjectGenerator* generator =
             InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
         lastSpawnDirection = generator->GetSpawnDirection();
+    // A revive or restart may follow a crash that froze the look.
+    if (look) {
+        look->ResetValues();
+        look->Run();
+    }
 }
 
 void RunDriver::RebuildTrack() {
@@ -148,7 +162,11 @@ void RunDriver::OnUpdate() {
     InputController* input = InputController::instance;
     if (!input || input->enabled()) ReadInput();
 
-    float distance = ForwardSpeed() * dt;
+    float speed = ForwardSpeed();
+    if (look)
+        look->SetRunSpeed(speed,
+                          p.forwardSpeedDelta > 0 ? (speed - p.minForwardSpeed) / p.forwardSpeedDelta : 0);
+    float distance = speed * dt;
     if (InfiniteGenerator::InfiniteObjectGenerator* generator =
             InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
         generator->MoveObjects(distance);
@@ -165,6 +183,9 @@ void RunDriver::OnUpdate() {
     EaseToTarget(dt);
     FollowGround(dt);
     CheckJunctionTaken();
+    // A slide that ran its time out (a jump ends one too, with its own look).
+    if (wasSliding && !p.isSliding && !p.isJumping && look) look->Run();
+    wasSliding = p.isSliding;
 }
 
 void RunDriver::ReadInput() {
@@ -224,7 +245,9 @@ void RunDriver::RequestSideways(bool right) {
         turnRequestTime = Time::time();
         return;
     }
+    Game::SlotPosition lane = p.currentSlotPosition;
     p.ChangeSlots(right);
+    if (p.currentSlotPosition != lane && look) look->Strafe(right);
 }
 
 void RunDriver::RequestJump() {
@@ -240,12 +263,13 @@ void RunDriver::RequestJump() {
     p.isJumping = true;
     p.isJumpPending = false;
     p.onGround = false;
+    if (look) look->Jump();
 }
 
 void RunDriver::RequestSlide() {
     PlayerController& p = *player;
     if (p.onGround) {
-        p.StartSlide();
+        StartSlide();
         return;
     }
     // In the air a slide pulls the vehicle down fast and it slides on landing.
@@ -254,10 +278,20 @@ void RunDriver::RequestSlide() {
     slideOnLanding = true;
 }
 
+void RunDriver::StartSlide() {
+    PlayerController& p = *player;
+    bool sliding = p.isSliding;
+    p.StartSlide();
+    if (!sliding && p.isSliding && look) look->Slide();
+}
+
 void RunDriver::RequestAttack() {
     PlayerController& p = *player;
     if (p.attackType != AttackType::Projectile) return;
-    if (auto* projectiles = p.GetComponent<ProjectileManager>()) projectiles->Fire();
+    auto* projectiles = p.GetComponent<ProjectileManager>();
+    if (!projectiles || !projectiles->CanFire()) return;
+    projectiles->Fire();
+    if (look) look->Attack();
 }
 
 void RunDriver::EaseToTarget(float dt) {
@@ -280,6 +314,19 @@ void RunDriver::FollowGround(float dt) {
     Platform::RaycastHit hit;
     bool below = Platform::Physics::Raycast(position + Vector3::Up() * groundRayHeight, Vector3::Down(), hit,
                                             INFINITY, p.platformLayer);
+    auto onTrack = [](const Platform::RaycastHit& h) {
+        Platform::GameObject* node = h.gameObject();
+        return node ? node->GetComponentInParent<InfiniteObjects::InfiniteObject>() : nullptr;
+    };
+    // The scene's own ground under the start is for where no track is: down a slope the track
+    // can run below it, and then the track is the ground.
+    if (below && !onTrack(hit)) {
+        Platform::RaycastHit under;
+        if (Platform::Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                                       p.platformLayer) &&
+            onTrack(under))
+            hit = under;
+    }
     if (below) {
         Platform::GameObject* node = hit.gameObject();
         InfiniteObjects::PlatformObject* platform =
@@ -305,7 +352,10 @@ void RunDriver::FollowGround(float dt) {
         if (!wasOnGround) {
             p.isJumping = false;
             p.jumpLandTime = Time::time();
-            if (slideOnLanding) p.StartSlide();
+            if (slideOnLanding)
+                StartSlide();
+            else if (look)
+                look->Run();
             slideOnLanding = false;
             if (p.isJumpPending) RequestJump();
         }
@@ -354,6 +404,7 @@ void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, V
     if (p.reviveTime >= 0 && now - p.reviveTime < p.reviveGracePeriod) return;
     recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
     lastHitTime = now;
+    lastHit = obstacle ? obstacle->gameObject().name : std::string();
     p.ObstacleCollision(obstacle ? &obstacle->transform() : nullptr, position);
     // A hit lets the chaser catch up; with limited collisions it then stays in view.
     if (ChaseController* chaser = ChaseController::instance) chaser->Approach();

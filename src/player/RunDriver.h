@@ -6,6 +6,7 @@
 #include "platform/widgets/Gamepad.h"
 #include "platform/widgets/Key.h"
 
+#include <string>
 #include <vector>
 
 namespace Velmora::InfiniteObjects {
@@ -14,13 +15,15 @@ class ObstacleObject;
 
 namespace Velmora::Player {
 
+class PlayerAnimation;
 class PlayerController;
 
 // Makes a run move, beside the vehicle's PlayerController: each frame it reads the run's input,
 // advances the track by the forward speed, eases the vehicle to its lane and heading, keeps it on
 // the surface below (or lets it fall), and runs jumps, slides and stumbles. It also decides what
 // an obstacle hit costs: by default nothing beyond the stumble; with hitsToEndRun set, that many
-// hits close together end the run.
+// hits close together end the run. The vehicle's look (its PlayerAnimation, when it has one)
+// follows what the run does: running, lane changes, jumps, slides, shots and the run speed.
 class RunDriver : public Platform::Behaviour {
     VELMORA_COMPONENT(RunDriver)
 public:
@@ -66,12 +69,15 @@ public:
     // The forward speed the run goes at now.
     float ForwardSpeed() const;
     int RecentHits() const { return recentHits; }
+    // The obstacle of the last hit that counted, by name (empty when none has yet).
+    const std::string& LastHit() const { return lastHit; }
 
 private:
     void ReadInput();
     void FollowGround(float dt);
     void EaseToTarget(float dt);
     void CheckJunctionTaken();
+    void StartSlide();
     void Subscribe(bool on);
     void OnStartGame();
     void RebuildTrack();
@@ -81,6 +87,7 @@ private:
     bool Running() const;
 
     Platform::Ref<PlayerController> player;
+    Platform::Ref<PlayerAnimation> look;
     bool subscribed = false;
     // A run has started in this scene before, so a fresh start is a restart.
     bool ranBefore = false;
@@ -88,8 +95,10 @@ private:
     float turnRequestTime = -1e9f;
     float lastHitTime = -1e9f;
     int recentHits = 0;
+    std::string lastHit;
     float stickX = 0;
     bool slideOnLanding = false;
+    bool wasSliding = false;
     Platform::Vector3 lastSpawnDirection;
 };
 

@@ -27,11 +27,7 @@ void RaceTopTen::OnEnable() {
     int place = TopTen::Add(mode, entry.car, entry);
     if (!list) return;
     std::string text = entry.daily ? "TODAY'S RACE\n" : "TOP 10\n";
-    auto top = TopTen::Load(TopTen::Key(mode, entry.car));
-    for (std::size_t i = 0; i < top.size(); ++i)
-        text += std::to_string(i + 1) + ".  " + std::to_string(top[i].score) + "  " + top[i].date +
-                (static_cast<int>(i) == place ? "  < this race" : "") + "\n";
-    list->text = text;
+    list->text = text + TopTen::Board(TopTen::Load(TopTen::Key(mode, entry.car)), place, "this race");
 }
 
 } // namespace Velmora::Game

@@ -4,6 +4,7 @@
 #include "platform/data/Preferences.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace Velmora::Game {
@@ -11,8 +12,18 @@ namespace Velmora::Game {
 using namespace Platform;
 
 namespace {
-constexpr const char* DailyDateKey = "daily/date";
-constexpr const char* DailyBestKey = "daily/best";
+// The race mode's keys came first; other modes have their own beside them.
+std::string DailyKey(const std::string& mode, const char* what) {
+    return mode == "race" ? std::string("daily/") + what : "daily/" + mode + "/" + what;
+}
+
+// A name is one word of an entry's line: spaces would split it.
+std::string OneWord(std::string name) {
+    if (name.empty()) return "-";
+    for (char& c : name)
+        if (std::isspace(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
 void Store(const std::string& key, const std::vector<TopTen::Entry>& list,
            const std::vector<std::string>& kept) {
@@ -38,7 +49,7 @@ int Insert(std::vector<TopTen::Entry>& list, const TopTen::Entry& entry) {
 } // namespace
 
 std::string TopTen::Key(const std::string& mode, const std::string& car) {
-    return "top10/" + mode + (car.empty() ? "" : "/" + car);
+    return "top10/" + mode + (car.empty() ? "" : "/" + OneWord(car));
 }
 
 std::vector<TopTen::Entry> TopTen::Load(const std::string& key, std::vector<std::string>* unreadable) {
@@ -72,22 +83,34 @@ std::vector<TopTen::Entry> TopTen::Load(const std::string& key, std::vector<std:
     return list;
 }
 
-int TopTen::Add(const std::string& mode, const std::string& car, const Entry& entry) {
+int TopTen::Add(const std::string& mode, const std::string& car, const Entry& game) {
+    Entry entry = game;
+    entry.car = OneWord(entry.car);
     std::vector<std::string> modeKept, carKept;
     std::vector<Entry> modeList = Load(Key(mode), &modeKept);
     if (Insert(modeList, entry) >= 0) Store(Key(mode), modeList, modeKept);
     std::vector<Entry> carList = Load(Key(mode, car), &carKept);
     int place = Insert(carList, entry);
     if (place >= 0) Store(Key(mode, car), carList, carKept);
-    if (entry.daily && entry.score >= DailyBest(entry.date)) {
-        Preferences::SetString(DailyDateKey, entry.date);
-        Preferences::SetInt(DailyBestKey, entry.score);
+    if (entry.daily && entry.score >= DailyBest(entry.date, mode)) {
+        Preferences::SetString(DailyKey(mode, "date"), entry.date);
+        Preferences::SetInt(DailyKey(mode, "best"), entry.score);
     }
     return place;
 }
 
-int TopTen::DailyBest(const std::string& date) {
-    return Preferences::GetString(DailyDateKey) == date ? Preferences::GetInt(DailyBestKey) : 0;
+int TopTen::DailyBest(const std::string& date, const std::string& mode) {
+    return Preferences::GetString(DailyKey(mode, "date")) == date
+               ? Preferences::GetInt(DailyKey(mode, "best"))
+               : 0;
+}
+
+std::string TopTen::Board(const std::vector<Entry>& list, int marked, const std::string& mark) {
+    std::string text;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        text += std::to_string(i + 1) + ".  " + std::to_string(list[i].score) + "  " + list[i].date +
+                (static_cast<int>(i) == marked ? "  < " + mark : "") + "\n";
+    return text;
 }
 
 std::vector<std::string> TopTen::Replays() {

@@ -15,10 +15,10 @@ void TopTenView::OnEnable() {
         std::string text;
         for (std::size_t i = 0; i < top.size(); ++i)
             text += std::to_string(i + 1) + ".  " + TopTen::Describe(top[i]) + "\n";
-        list->text = top.empty() ? "No races yet" : text;
+        list->text = top.empty() ? (mode == "race" ? "No races yet" : "No " + mode + "s yet") : text;
     }
     if (dailyBest) {
-        int best = TopTen::DailyBest(PlaySession::date());
+        int best = TopTen::DailyBest(PlaySession::date(), mode);
         dailyBest->text = "Today's best: " + (best > 0 ? std::to_string(best) : std::string("-"));
     }
 }

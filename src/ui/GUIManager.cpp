@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/media/Animation.h"
+#include "platform/media/Animator.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/media/ParticleSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/Text.h"
 #include "platform/widgets/TextMesh.h"
 #include "platform/widgets/UiActions.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 
 #include <cstdio>
@@ -394,6 +396,16 @@ void GUIManager::RefreshStoreItem() {
         if (rootClips) rootClips->SetEnabled(true);
     }
     if (auto* body = preview->GetComponent<Rigidbody>()) body->isKinematic = true;
+    // A character idles in the store: its state machine at rest, or its idle clip.
+    if (auto* look = preview->GetComponent<Player::PlayerAnimation>()) {
+        if (!look->useMecanim) {
+            if (rootClips) rootClips->SetEnabled(true);
+            look->Idle();
+        } else if (auto* animator = preview->GetComponent<Animator>()) {
+            animator->SetEnabled(true);
+            animator->SetFloat("Speed", 0);
+        }
+    }
 }
 
 void GUIManager::ChangeLayers(Transform& node, int layer) {

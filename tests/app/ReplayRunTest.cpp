@@ -64,11 +64,14 @@ TEST_F(ReplayRunTest, RecordedRacesPlayAgainToTheSameReport) {
     struct Case {
         const char* what;
         std::string args;
+        const char* played = "race"; // the report's section of what was played
     };
     const Case cases[] = {
         {"an autopilot race",
          "--scene Dravik3 --seed 5 --seconds 30 --autopilot --pref coin=24990 --pref multi=1"},
         {"a race played from the menu by script", "--input '" + Path("menu-race.txt") + "' --seconds 14"},
+        {"a run started as its play button starts it, at half skill",
+         "--scene RunScene --seed 9 --seconds 40 --autopilot 0.5", "run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +83,7 @@ TEST_F(ReplayRunTest, RecordedRacesPlayAgainToTheSameReport) {
         std::string played = Read(Path("played.json"));
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(played, Read(Path("replayed.json")));
-        EXPECT_TRUE(nlohmann::json::parse(played).contains("race")) << "a race was played";
+        EXPECT_TRUE(nlohmann::json::parse(played).contains(c.played)) << "a " << c.played << " was played";
     }
 }
 
@@ -213,6 +216,37 @@ TEST_F(ReplayRunTest, TheDailyRaceIsOneSeedForTheDayAndGoesIntoTheTopTen) {
     EXPECT_NE(errors.find("give --seed or --daily, not both"), std::string::npos) << errors;
 }
 
+TEST_F(ReplayRunTest, TheDailyRunIsOneSeedForTheDayAndGoesIntoTheRunsTopTen) {
+    // Nobody steers, so the run ends at its first junction; the end panel comes up after it.
+    ASSERT_EQ(Run("--headless --daily --scene RunScene --seconds 30 --report '" + Path("a.json") + "'"), 0);
+    Write("menu.txt", "2 click Daily\n");
+    ASSERT_EQ(Run("--headless --scene RunScene --input '" + Path("menu.txt") + "' --seconds 32 --report '" +
+                  Path("b.json") + "'"),
+              0);
+    auto a = nlohmann::json::parse(Read(Path("a.json")));
+    auto b = nlohmann::json::parse(Read(Path("b.json")));
+    const auto& prefs = a["preferences"];
+    int score = prefs["HighScore"].get<int>();
+    ASSERT_GT(score, 0) << "the run ended in the time given";
+    std::string entry = prefs["top10/run/Rookie"].get<std::string>();
+    EXPECT_EQ(entry.rfind(std::to_string(score) + " ", 0), 0u) << entry;
+    EXPECT_NE(entry.find(" " + std::to_string(a["seed"].get<long long>()) + " 1 Rookie "), std::string::npos)
+        << "its seed, daily, the character: " << entry;
+    EXPECT_EQ(prefs["top10/run"], prefs["top10/run/Rookie"]);
+    EXPECT_EQ(prefs["daily/run/best"], score);
+    EXPECT_FALSE(prefs.contains("daily/best")) << "the race's day is its own";
+    bool shown = false;
+    for (const auto& w : a["ui"])
+        shown = shown || (w["name"] == "List" &&
+                          w["text"] == "TOP 10 (Rookie)\n1.  " + std::to_string(score) + "  " +
+                                           prefs["daily/run/date"].get<std::string>() + "  < this run\n");
+    EXPECT_TRUE(shown) << "the end panel lists the character's top 10 with the run marked\n" << a["ui"];
+
+    // The run menu's DAILY RUN starts the same run.
+    EXPECT_EQ(b["preferences"]["top10/run/Rookie"], prefs["top10/run/Rookie"]);
+    EXPECT_EQ(b["preferences"]["daily/run/best"], score);
+}
+
 TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
     std::string profile = Path("profile");
     std::string folder = profile + "/replays";
@@ -223,9 +257,9 @@ TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
         std::snprintf(name, sizeof name, "20200101-0000%02d-Dravik2-%d.txt", i, i);
         Write("profile/replays/" + std::string(name), "seed 1\n");
     }
-    Write("menu-daily.txt", "pref top10/race \"5 2020-01-01 1 0 Dravik2 20200101-000000-Dravik2-0.txt\"\n"
-                            "3 click Daily\n"
-                            "4 key down UpArrow\n");
+    Write("menu-daily.txt", "pref top10/race \"5 2020-01-01 1 0 Dravik2 20200101-000000-Dravik2-0.txt\\n\"\n"
+                            "2.5 key down UpArrow    # held from the menu into the race\n"
+                            "3 click Daily\n");
     ASSERT_EQ(Run("--headless --scene Dravikmenu --seed 9 --input '" + Path("menu-daily.txt") +
                   "' --seconds 34 --profile '" + profile + "' --report '" + Path("game.json") + "'"),
               0);
@@ -248,6 +282,7 @@ TEST_F(ReplayRunTest, EachRaceOfAGameOnAProfileIsRecordedAndReplaysOnItsOwn) {
     std::string rec = folder + "/" + race[0];
     EXPECT_NE(Read(rec).find("\ndaily\n"), std::string::npos);
     EXPECT_NE(Read(rec).find("\nclock "), std::string::npos) << "it started in the middle of the game";
+    EXPECT_NE(Read(rec).find("\nheld key UpArrow\n"), std::string::npos) << "with the throttle held";
     ASSERT_EQ(Run("--headless --replay '" + rec + "' --report '" + Path("replay.json") + "'"), 0);
     auto replay = nlohmann::json::parse(Read(Path("replay.json")));
     EXPECT_EQ(replay["scenes"], nlohmann::json::array({"Dravik2", "Dravikmenu"}));

@@ -26,6 +26,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -214,6 +215,14 @@ TEST_F(ShippedScenesTest, TheRunsPanelsAreDrawnInsideTheirRectangles) {
         PixelImage shown = Frame(0);
         Rect box;
         ASSERT_TRUE(LaidOutRect(panel, {320, 180}, box));
+        // The menu and the end panel have the top 10 beside them, on the same height.
+        if (Transform* side = panel->transform().Find("TopTen")) {
+            Rect beside;
+            ASSERT_TRUE(LaidOutRect(&side->gameObject(), {320, 180}, beside));
+            EXPECT_EQ(beside.y, box.y);
+            EXPECT_EQ(beside.height, box.height);
+            box.width = std::max(box.xMax(), beside.xMax()) - box.x;
+        }
         // Edge pixels the box only partly covers count as inside.
         Rect edge{box.x - 1, box.y - 1, box.width + 2, box.height + 2};
         int inside = 0, area = 0, outside = 0;

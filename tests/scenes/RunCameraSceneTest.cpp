@@ -34,6 +34,8 @@ protected:
         player = PlayerController::instance.Get();
         camera = CameraController::instance.Get();
         ASSERT_TRUE(game && player && camera);
+        // A hit would shake the camera out of the view this test looks at.
+        Velmora::Testing::WithoutCollidables(*Velmora::InfiniteGenerator::InfiniteObjectGenerator::instance);
     }
     void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Step(int frames = 1) {

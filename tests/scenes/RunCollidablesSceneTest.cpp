@@ -168,7 +168,7 @@ TEST_F(RunCollidablesScene, AShotBarrierFallsApartAndIsWholeAgainAfterItsRelease
     EXPECT_LT(left->localPosition().x, -0.9f); // falling apart
 
     int hits = 0;
-    game->OnObstacleCollision.Add([&](ObstacleObject*, Vector3) { ++hits; });
+    game->OnObstacleCollision.Add([&](ObstacleObject* o, Vector3) { hits += o == barrier; });
     Drive(2);
     EXPECT_EQ(hits, 0);
 

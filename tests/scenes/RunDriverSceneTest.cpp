@@ -68,13 +68,20 @@ protected:
         game->StartGame(false);
         Step();
     }
+    void WithoutCollidables() { Velmora::Testing::WithoutCollidables(*generator); }
     float Height() const { return player->transform().position().y; }
-    // The surface straight below the vehicle.
+    // The surface of the track straight below the vehicle (the scene's start ground counts only where
+    // the track is not below it).
     float Ground() const {
         RaycastHit hit;
         Vector3 from = player->transform().position() + Vector3::Up() * 3;
-        return Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer) ? hit.point.y
-                                                                                             : -1e9f;
+        if (!Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer)) return -1e9f;
+        RaycastHit under;
+        if (!hit.gameObject()->GetComponentInParent<Velmora::InfiniteObjects::PlatformObject>() &&
+            Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                             player->platformLayer))
+            return under.point.y;
+        return hit.point.y;
     }
 
     Engine engine;
@@ -175,6 +182,7 @@ TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAft
         return Vector3::Distance(chaser->transform().position(), player->transform().TransformPoint(local));
     };
     Start();
+    WithoutCollidables();
     Seconds(1.5f);
     ASSERT_TRUE(game->IsGameActive());
     EXPECT_TRUE(chaser->IsShown());
@@ -196,6 +204,7 @@ TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAft
 
 TEST_F(RunDriverScene, AHitLongAfterTheLastIsAStumbleAgain) {
     Start();
+    WithoutCollidables();
     game->ObstacleCollision(nullptr, player->transform().position());
     Seconds(driver->hitMemory + 0.5f);
     ASSERT_TRUE(game->IsGameActive());
@@ -254,6 +263,7 @@ TEST_F(RunDriverScene, AJumpClearsABarrierThatOtherwiseHits) {
     for (bool jump : {false, true}) {
         SetUp();
         Start();
+        WithoutCollidables();
         GameObject* barrier = Instantiate(*engine.Templates().Find("Barrier", true));
         barrier->transform().SetPosition({0, 0, 12});
         bool jumped = false;
@@ -314,6 +324,7 @@ TEST_F(RunDriverScene, ASlidePassesUnderABarThatOtherwiseHits) {
     for (bool slide : {false, true}) {
         SetUp();
         Start();
+        WithoutCollidables();
         GameObject* bar = GameObject::Create("Bar");
         bar->SetLayer(Layers::NameToLayer("Obstacle"));
         auto* volume = bar->AddComponent<BoxCollider>();

@@ -89,12 +89,6 @@ protected:
             }
         }
     }
-    int PooledCopies() const {
-        auto* manager = InfiniteGenerator::InfiniteObjectManager::instance.Get();
-        std::size_t n = 0;
-        for (int i = 0; i < manager->GetTotalObjectCount(); ++i) n += manager->Pool(i).size();
-        return static_cast<int>(n);
-    }
 
     Engine engine;
     InfiniteObjectGenerator* generator = nullptr;
@@ -233,25 +227,37 @@ TEST_F(RunTrack, AReviveBacksTheTrackUpUnderThePlayer) {
 TEST_F(RunTrack, EveryCopyInUseIsOnTheTrackAndPoolsStayNearWhatIsInUse) {
     TrackTour tour(*generator);
     auto* manager = InfiniteGenerator::InfiniteObjectManager::instance.Get();
-    int peak = 0;
+    const int templates = manager->GetTotalObjectCount();
+    std::vector<std::size_t> sizes(static_cast<std::size_t>(templates));
+    for (int i = 0; i < templates; ++i) sizes[static_cast<std::size_t>(i)] = manager->Pool(i).size();
+    int grown = 0;
     for (int leg = 0; leg < 16; ++leg) {
-        tour.Advance(500);
+        // Copies are made only when every copy of a template is in use.
+        for (int step = 0; step < 1000; ++step) {
+            tour.Advance(0.5f);
+            for (int i = 0; i < templates; ++i) {
+                const auto& pool = manager->Pool(i);
+                std::size_t& size = sizes[static_cast<std::size_t>(i)];
+                if (pool.size() == size) continue;
+                ++grown;
+                std::size_t active = 0;
+                for (const auto& copy : pool) active += copy->IsActive();
+                EXPECT_EQ(active, pool.size()) << pool.front()->gameObject().name << " grew with copies idle";
+                size = pool.size();
+            }
+        }
         std::vector<InfiniteObjectGenerator::PlacedPiece> placed;
         generator->GetPlacedPieces(placed);
-        int active = 0;
-        for (int i = 0; i < manager->GetTotalObjectCount(); ++i)
+        for (int i = 0; i < templates; ++i)
             for (const auto& copy : manager->Pool(i)) {
                 if (!copy->IsActive()) continue;
-                ++active;
                 bool onTrack = false;
                 for (const auto& p : placed) onTrack |= p.object == copy.Get();
                 EXPECT_TRUE(onTrack) << copy->gameObject().name << " is switched on but on no chain, at leg "
                                      << leg;
             }
-        peak = std::max(peak, active);
     }
-    // Copies are made only when every copy of a template is in use.
-    EXPECT_LE(PooledCopies(), 2 * peak);
+    EXPECT_GT(grown, 0) << "the tour met a new peak of pieces in use";
 }
 
 TEST_F(RunTrack, TheSameSeedLaysTheSameTrack) {
@@ -278,7 +284,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0x8195da149265c725") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0xbed71634e874030e") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace

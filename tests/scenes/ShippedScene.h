@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/Enumerations.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/CollidableObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/DataPaths.h"
@@ -8,6 +11,7 @@
 #include "platform/services/Screen.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmora::Testing {
 
@@ -29,6 +33,20 @@ inline void EndShippedScene() {
     Log::SetEcho(true);
     DataPaths::SetDataDirectory("");
     SceneManager::ForgetCache();
+}
+
+// The shipped track brings obstacles, coins and pickups; a test about the vehicle's own moves clears
+// them off and has no more laid, so the only hits are the ones it makes.
+inline void WithoutCollidables(InfiniteGenerator::InfiniteObjectGenerator& generator) {
+    generator.noCollidableProbability.values = {InfiniteObjects::DistanceValue(0, 1, 0, 1, false)};
+    generator.noCollidableProbability.Init();
+    std::vector<InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece> placed;
+    generator.GetPlacedPieces(placed);
+    for (const auto& piece : placed)
+        if (piece.type != Game::ObjectType::Platform && piece.type != Game::ObjectType::Scene)
+            const_cast<InfiniteObjects::CollidableObject*>(
+                static_cast<const InfiniteObjects::CollidableObject*>(piece.object))
+                ->CollidableDeactivation();
 }
 
 } // namespace Velmora::Testing

@@ -79,6 +79,23 @@ TEST_F(TopTenTest, TheDaysBestCountsOnlyDailyGamesOfThatDay) {
     TopTen::Add("race", "Dravik2", Game(30, "", true, "2026-12-24"));
     EXPECT_EQ(TopTen::DailyBest("2026-12-24"), 30);
     EXPECT_EQ(TopTen::DailyBest("2026-12-23"), 0) << "only the latest day is kept";
+
+    // Each mode has its own day.
+    TopTen::Add("run", "Rookie", Game(900, "", true, "2026-12-24"));
+    EXPECT_EQ(TopTen::DailyBest("2026-12-24"), 30);
+    EXPECT_EQ(TopTen::DailyBest("2026-12-24", "run"), 900);
+    EXPECT_EQ(Preferences::GetInt("daily/run/best"), 900);
+}
+
+TEST_F(TopTenTest, ANameWithSpacesStaysOneFieldOfItsLine) {
+    TopTen::Entry game = Game(60);
+    game.car = "Red Racer";
+    EXPECT_EQ(TopTen::Add("run", "Red Racer", game), 0);
+    EXPECT_EQ(TopTen::Key("run", "Red Racer"), "top10/run/Red_Racer");
+    auto list = TopTen::Load(TopTen::Key("run", "Red Racer"));
+    ASSERT_EQ(list.size(), 1u) << Preferences::GetString("top10/run/Red_Racer");
+    EXPECT_EQ(list[0].car, "Red_Racer");
+    EXPECT_EQ(TopTen::Board(list, 0, "this run"), "1.  60  2026-12-23  < this run\n");
 }
 
 TEST_F(TopTenTest, DamagedEntriesAreLeftOutWithAWarningAndTheRestKept) {

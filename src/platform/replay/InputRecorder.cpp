@@ -41,6 +41,8 @@ void InputRecorder::Begin(const InputScript& header) {
         header_.clock = {true,        e->frameCount,         e->time,      e->unscaledTime,
                          e->realtime, e->fixedAccumulator(), e->timeScale, AudioListener::volume()};
     }
+    // Keys held since before the start have no key down in the recording; the replay starts holding them.
+    header_.held = Input::HeldNow();
     lines_.clear();
     for (const std::string& key : Preferences::Keys()) {
         PrefValue v;
@@ -84,14 +86,16 @@ void InputRecorder::End(long long frames) {
 std::string InputRecorder::Text() const {
     const InputScript& h = header_;
     std::string out = "# velmora recording: velmora --replay FILE plays it again\n";
-    out += "seed " + std::to_string(h.seed) + "\n";
+    if (h.seed >= 0) out += "seed " + std::to_string(h.seed) + "\n";
     out += "scene " + InputScript::Quote(h.scene) + "\n";
     if (!h.date.empty()) out += "date " + h.date + "\n";
     if (h.daily) out += "daily\n";
     out += "screen " + std::to_string(h.width) + " " + std::to_string(h.height) + "\n";
     out += "step " + Num(h.step) + "\n";
     if (h.splitView) out += "split\n";
-    if (h.autopilot) out += "autopilot\n";
+    if (h.autopilot)
+        out += h.autopilotSkill == 1 ? "autopilot\n" : "autopilot " + Num(h.autopilotSkill) + "\n";
+    if (h.play) out += "play\n";
     if (h.frames >= 0) out += "frames " + std::to_string(h.frames) + "\n";
     if (h.clock.set) {
         char buf[256];
@@ -100,6 +104,8 @@ std::string InputRecorder::Text() const {
                       Num(h.clock.timeScale).c_str(), Num(h.clock.volume).c_str());
         out += buf;
     }
+    if (h.held)
+        for (const std::string& line : InputScript::FormatHeld(*h.held)) out += line + "\n";
     for (const auto& [key, value] : h.prefs) out += InputScript::FormatPref(key, value) + "\n";
     for (const std::string& line : lines_) out += line + "\n";
     return out;

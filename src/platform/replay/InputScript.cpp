@@ -3,6 +3,7 @@
 #include "platform/core/TypeInfo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,24 +57,38 @@ bool ParseFloat(const std::string& s, float& out) {
 bool ParseInteger(const std::string& s, long long& out) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return *end == '\0';
+    return *end == '\0' && errno == 0;
 }
 
-// "2.5", "2.5s" (seconds) or "150f" (a frame).
+std::string Range(double lo, double hi) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, " from %.10g to %.10g", lo, hi);
+    return buf;
+}
+
+// "2.5", "2.5s" (seconds) or "150f" (a frame). False when it is no stamp; `frame` past the longest
+// run when it is one too late.
 bool ParseStamp(const std::string& s, float step, long long& frame) {
     if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return false;
     if (s.back() == 'f') {
         long long f = 0;
-        if (!ParseInteger(s.substr(0, s.size() - 1), f) || f < 0) return false;
-        frame = f;
+        if (!ParseInteger(s.substr(0, s.size() - 1), f)) {
+            // All digits, but too many of them.
+            bool digits = s.size() > 1 && s.find_first_not_of("0123456789") == s.size() - 1;
+            frame = InputScript::MaxFrames + 1;
+            return digits;
+        }
+        frame = std::min(f, InputScript::MaxFrames + 1);
         return true;
     }
     std::string t = s.back() == 's' ? s.substr(0, s.size() - 1) : s;
     float seconds = 0;
     if (!ParseFloat(t, seconds) || seconds < 0) return false;
     // The first frame that starts at or after that time.
-    frame = static_cast<long long>(std::ceil(static_cast<double>(seconds) / step - 1e-6));
+    double f = std::ceil(static_cast<double>(seconds) / step - 1e-6);
+    frame = f > InputScript::MaxFrames ? InputScript::MaxFrames + 1 : static_cast<long long>(f);
     return true;
 }
 
@@ -114,17 +129,23 @@ public:
         ++next_;
         return i;
     }
-    float Float(const std::string& what) {
+    // A number inside its range; one outside it is named with the range.
+    float Float(const std::string& what, float lo = -InputScript::MaxCoordinate,
+                float hi = InputScript::MaxCoordinate) {
         if (!ok()) return 0;
         float v = 0;
         if (!More() || !ParseFloat(Peek().text, v)) {
             Fail(what);
             return 0;
         }
+        if (v < lo || v > hi) {
+            Fail(what + Range(lo, hi));
+            return 0;
+        }
         ++next_;
         return v;
     }
-    double Double(const std::string& what) {
+    double Double(const std::string& what, double lo, double hi) {
         if (!ok()) return 0;
         char* end = nullptr;
         double v = More() ? std::strtod(Peek().text.c_str(), &end) : 0;
@@ -132,14 +153,23 @@ public:
             Fail(what);
             return 0;
         }
+        if (v < lo || v > hi) {
+            Fail(what + Range(lo, hi));
+            return 0;
+        }
         ++next_;
         return v;
     }
-    long long Integer(const std::string& what, long long min) {
+    long long Integer(const std::string& what, long long min, long long max) {
         if (!ok()) return 0;
         long long v = 0;
-        if (!More() || !ParseInteger(Peek().text, v) || v < min) {
+        bool number = More() && ParseInteger(Peek().text, v);
+        if (!number || v < min) {
             Fail(what);
+            return 0;
+        }
+        if (v > max) {
+            Fail(what + Range(static_cast<double>(min), static_cast<double>(max)));
             return 0;
         }
         ++next_;
@@ -182,7 +212,10 @@ bool Tokenize(std::string_view line, std::vector<Token>& out, std::string& probl
                     closed = true;
                     break;
                 }
-                if (d == '\\' && i < line.size()) d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    d = line[i++];
+                    d = d == 'n' ? '\n' : d == 'r' ? '\r' : d;
+                }
                 t.text += d;
             }
             if (!closed) {
@@ -204,6 +237,17 @@ InputEvent Event(InputEvent::Kind kind) {
     return e;
 }
 
+int KeyNamed(LineParser& p) {
+    int value = 0;
+    std::string name = p.ok() && p.More() ? p.Peek().text : "";
+    if (!EnumInfoOf<Key>().ValueOf(name, value) || value == 0) {
+        p.Fail("a key name such as UpArrow, Escape, Return or A");
+        return 0;
+    }
+    p.Skip();
+    return value;
+}
+
 constexpr const char* UpDownPress[] = {"down", "up", "press"};
 
 // A timed line after its stamp.
@@ -215,13 +259,8 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
     if (!p.ok()) return;
     if (what == "key") {
         int how = p.OneOf(UpDownPress, "down, up or press");
-        int value = 0;
-        std::string name = p.ok() && p.More() ? p.Peek().text : "";
-        if (!EnumInfoOf<Key>().ValueOf(name, value) || value == 0) {
-            p.Fail("a key name such as UpArrow, Escape, Return or A");
-            return;
-        }
-        p.Skip();
+        int value = KeyNamed(p);
+        if (!p.ok()) return;
         a.event = Event(K::Key);
         a.event.key = static_cast<Key>(value);
         a.event.down = how == 0;
@@ -249,7 +288,7 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
     } else if (what == "touch") {
         a.event = Event(K::Touch);
         a.event.phase = static_cast<TouchPhase>(p.OneOf(PhaseNames, "a touch phase"));
-        a.event.code = static_cast<int>(p.Integer("a finger number (0 or more)", 0));
+        a.event.code = static_cast<int>(p.Integer("a finger number (0 or more)", 0, INT32_MAX));
         a.event.point.x = p.Float("a number (x)");
         a.event.point.y = p.Float("a number (y)");
     } else if (what == "swipe") {
@@ -262,10 +301,11 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
         }
     } else if (what == "tilt") {
         a.event = Event(K::Acceleration);
-        a.event.value = {p.Float("a number (sideways acceleration in g)"), 0, -1};
+        a.event.value = {
+            p.Float("a number (sideways acceleration in g)", -InputScript::MaxG, InputScript::MaxG), 0, -1};
         if (p.More()) {
-            a.event.value.y = p.Float("a number (y, in g)");
-            a.event.value.z = p.Float("a number (z, in g)");
+            a.event.value.y = p.Float("a number (y, in g)", -InputScript::MaxG, InputScript::MaxG);
+            a.event.value.z = p.Float("a number (z, in g)", -InputScript::MaxG, InputScript::MaxG);
         }
     } else if (what == "pad") {
         constexpr const char* PadWhat[] = {"down", "up", "press", "axis", "connect", "disconnect"};
@@ -278,15 +318,15 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
         } else if (how == 3) {
             a.event = Event(K::PadAxis);
             a.event.code = p.OneOf(AxisNames, "a gamepad axis");
-            a.event.value.x = p.Float("an axis value (-1 to 1)");
+            a.event.value.x = p.Float("an axis value", -1, 1);
         } else if (how > 3) {
             a.event = Event(K::PadConnected);
             a.event.down = how == 4;
         }
     } else if (what == "screen") {
         a.event = Event(K::ScreenSize);
-        a.event.point.x = static_cast<float>(p.Integer("a width in pixels", 1));
-        a.event.point.y = static_cast<float>(p.Integer("a height in pixels", 1));
+        a.event.point.x = static_cast<float>(p.Integer("a width in pixels", 1, InputScript::MaxScreen));
+        a.event.point.y = static_cast<float>(p.Integer("a height in pixels", 1, InputScript::MaxScreen));
     } else if (what == "app") {
         constexpr const char* AppWhat[] = {"pause", "resume", "focus", "blur"};
         int how = p.OneOf(AppWhat, "what the application does");
@@ -303,11 +343,57 @@ void ParseAction(LineParser& p, InputScript::Action& a) {
     p.End();
 }
 
+// A `held` header line after its first word.
+void ParseHeld(LineParser& p, Input::Held& h) {
+    constexpr const char* What[] = {"key", "mouse", "pad", "axis", "pointer", "touch", "tilt", "sensor"};
+    int what = p.OneOf(What, "what is held");
+    if (what == 0) {
+        if (int key = KeyNamed(p); p.ok()) h.keys.push_back(static_cast<Key>(key));
+    } else if (what == 1) {
+        if (int button = p.OneOf(MouseNames, "a mouse button"); p.ok()) h.mouseButtons.push_back(button);
+    } else if (what == 2) {
+        if (p.More() && p.Peek().text == "connected") {
+            p.Skip();
+            h.padConnected = true;
+        } else if (int button = p.OneOf(ButtonNames, "connected or a gamepad button"); p.ok()) {
+            h.padButtons.push_back(static_cast<GamepadButton>(button));
+        }
+    } else if (what == 3) {
+        int axis = p.OneOf(AxisNames, "a gamepad axis");
+        float value = p.Float("an axis value", -1, 1);
+        if (p.ok()) h.axes.emplace_back(static_cast<GamepadAxis>(axis), value);
+    } else if (what == 4) {
+        h.mousePosition.x = p.Float("a number (x)");
+        h.mousePosition.y = p.Float("a number (y)");
+    } else if (what == 5) {
+        Input::Held::Finger f;
+        f.id = static_cast<int>(p.Integer("a finger number (0 or more)", 0, INT32_MAX));
+        f.position.x = p.Float("a number (x)");
+        f.position.y = p.Float("a number (y)");
+        f.start.x = p.Float("a number (x where it touched down)");
+        f.start.y = p.Float("a number (y where it touched down)");
+        f.startTime = p.Double("the unscaled time it touched down", 0, InputScript::MaxTime);
+        if (p.ok()) h.fingers.push_back(f);
+    } else if (what == 6) {
+        if (p.More() && p.Peek().text == "off") {
+            p.Skip();
+            h.tiltEmulated = false;
+        } else {
+            h.emulatedTilt =
+                p.Float("off or the keys' sideways tilt in g", -InputScript::MaxG, InputScript::MaxG);
+        }
+    } else if (what == 7) {
+        h.sensor.x = p.Float("a number (x, in g)", -InputScript::MaxG, InputScript::MaxG);
+        h.sensor.y = p.Float("a number (y, in g)", -InputScript::MaxG, InputScript::MaxG);
+        h.sensor.z = p.Float("a number (z, in g)", -InputScript::MaxG, InputScript::MaxG);
+    }
+}
+
 void ParseHeader(LineParser& p, InputScript& s) {
     constexpr const char* Inputs[] = {"key",   "mouse",  "move", "click", "tap", "touch",
                                       "swipe", "scroll", "tilt", "pad",   "app"};
-    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split",
-                                       "autopilot", "date",  "daily",  "clock",  "pref"};
+    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split", "autopilot",
+                                       "play",      "date",  "daily",  "clock",  "held", "pref"};
     std::string what = p.More() && !p.Peek().quoted ? p.Peek().text : "";
     if (IndexIn(Inputs, what) >= 0) {
         p.Fail("a time (seconds such as 2.5) or a frame (such as 150f) before '" + what + "'");
@@ -315,20 +401,20 @@ void ParseHeader(LineParser& p, InputScript& s) {
     }
     if (IndexIn(Headers, what) < 0) {
         p.Fail(
-            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, date, "
-            "daily, clock or pref)");
+            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, play, "
+            "date, daily, clock, held or pref)");
         return;
     }
     p.Skip();
     if (what == "seed") {
-        s.seed = p.Integer("a seed (0 or more)", 0);
+        s.seed = p.Integer("a seed (0 or more)", 0, INT64_MAX);
     } else if (what == "scene") {
         s.scene = p.Word("a scene name");
     } else if (what == "screen") {
-        s.width = static_cast<int>(p.Integer("a width in pixels", 1));
-        s.height = static_cast<int>(p.Integer("a height in pixels", 1));
+        s.width = static_cast<int>(p.Integer("a width in pixels", 1, InputScript::MaxScreen));
+        s.height = static_cast<int>(p.Integer("a height in pixels", 1, InputScript::MaxScreen));
     } else if (what == "frames") {
-        s.frames = p.Integer("a number of frames (0 or more)", 0);
+        s.frames = p.Integer("a number of frames (0 or more)", 0, InputScript::MaxFrames);
     } else if (what == "step") {
         s.step = p.Float("seconds per frame");
         if (p.ok() && !(s.step > 0 && s.step <= 1)) p.Fail("seconds per frame (more than 0, at most 1)");
@@ -336,6 +422,9 @@ void ParseHeader(LineParser& p, InputScript& s) {
         s.splitView = true;
     } else if (what == "autopilot") {
         s.autopilot = true;
+        if (p.More()) s.autopilotSkill = p.Float("the autopilot's skill", 0, 1);
+    } else if (what == "play") {
+        s.play = true;
     } else if (what == "daily") {
         s.daily = true;
     } else if (what == "date") {
@@ -345,13 +434,15 @@ void ParseHeader(LineParser& p, InputScript& s) {
     } else if (what == "clock") {
         InputScript::Clock& c = s.clock;
         c.set = true;
-        c.frame = p.Integer("the frame count (0 or more)", 0);
-        c.time = p.Double("the game time");
-        c.unscaledTime = p.Double("the unscaled time");
-        c.realtime = p.Double("the real time");
-        c.accumulator = p.Double("the physics time owed");
-        c.timeScale = p.Float("the time scale");
-        c.volume = p.Float("the listener volume");
+        c.frame = p.Integer("the frame count (0 or more)", 0, InputScript::MaxClockFrame);
+        c.time = p.Double("the game time", 0, InputScript::MaxTime);
+        c.unscaledTime = p.Double("the unscaled time", 0, InputScript::MaxTime);
+        c.realtime = p.Double("the real time", 0, InputScript::MaxTime);
+        c.accumulator = p.Double("the physics time owed", 0, 1);
+        c.timeScale = p.Float("the time scale", 0, InputScript::MaxTimeScale);
+        c.volume = p.Float("the listener volume", 0, 1);
+    } else if (what == "held") {
+        ParseHeld(p, s.held ? *s.held : s.held.emplace());
     } else if (what == "pref") {
         std::string key = p.Word("a preference key");
         PrefValue v;
@@ -415,6 +506,12 @@ bool InputScript::Parse(std::string_view text, const std::string& fileName, floa
         LineParser p(fileName, n, tokens);
         long long frame = 0;
         if (!tokens[0].quoted && ParseStamp(tokens[0].text, step, frame)) {
+            if (frame > MaxFrames) {
+                p.Fail("a time or a frame within a week at 60 frames a second (frame " +
+                       std::to_string(MaxFrames) + " at most)");
+                error = p.error();
+                return false;
+            }
             p.Skip();
             Action a;
             a.frame = frame;
@@ -454,10 +551,15 @@ std::string InputScript::Number(float v) {
 }
 
 std::string InputScript::Quote(std::string_view text, bool always) {
-    bool plain = !always && !text.empty() && text.find_first_of(" \t\"#\\") == std::string_view::npos;
+    bool plain = !always && !text.empty() && text.find_first_of(" \t\r\n\"#\\") == std::string_view::npos;
     if (plain) return std::string(text);
     std::string out = "\"";
     for (char c : text) {
+        // A text keeps to its line: a stored list of entries has a line break after each.
+        if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
@@ -478,6 +580,35 @@ std::string InputScript::FormatPref(const std::string& key, const PrefValue& v) 
     case PrefValue::Kind::String:
         return out + Quote(v.s, true);
     }
+    return out;
+}
+
+std::vector<std::string> InputScript::FormatHeld(const Input::Held& h) {
+    std::vector<std::string> out;
+    for (Key k : h.keys)
+        out.push_back(std::string("held key ") + EnumInfoOf<Key>().NameOf(static_cast<int>(k)));
+    for (int b : h.mouseButtons)
+        if (b >= 0 && b < 3) out.push_back(std::string("held mouse ") + MouseNames[b]);
+    if (h.padConnected) out.push_back("held pad connected");
+    for (GamepadButton b : h.padButtons)
+        out.push_back(std::string("held pad ") + ButtonNames[static_cast<int>(b)]);
+    for (const auto& [axis, value] : h.axes)
+        out.push_back(std::string("held axis ") + AxisNames[static_cast<int>(axis)] + " " + Num(value));
+    for (const Input::Held::Finger& f : h.fingers) {
+        char start[40];
+        std::snprintf(start, sizeof start, "%.17g", f.startTime);
+        out.push_back("held touch " + std::to_string(f.id) + " " + Num(f.position.x) + " " +
+                      Num(f.position.y) + " " + Num(f.start.x) + " " + Num(f.start.y) + " " + start);
+    }
+    // The pointer only matters once something was shown under it, or a button is down.
+    if (h.mousePosition != Vector2{} || !out.empty())
+        out.push_back("held pointer " + Num(h.mousePosition.x) + " " + Num(h.mousePosition.y));
+    if (!h.tiltEmulated)
+        out.push_back("held tilt off");
+    else if (h.emulatedTilt != 0)
+        out.push_back("held tilt " + Num(h.emulatedTilt));
+    if (h.sensor != Vector3{0, 0, -1})
+        out.push_back("held sensor " + Num(h.sensor.x) + " " + Num(h.sensor.y) + " " + Num(h.sensor.z));
     return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/core/Vector2.h"
+#include "platform/widgets/Input.h"
 #include "platform/widgets/InputEvent.h"
 #include "platform/widgets/Swipe.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,15 @@ struct PrefValue {
 // Times are seconds of the unscaled game clock (a paused race does not stop it); `Nf` is a frame.
 // The format is described in full in the README.
 struct InputScript {
+    // How far each number may go; a line outside is refused with the range.
+    static constexpr long long MaxFrames = 36'288'000;            // a week at 60 frames a second
+    static constexpr long long MaxClockFrame = 1'000'000'000'000; // the frame count of a session
+    static constexpr double MaxTime = 1e9;                        // seconds, some thirty years
+    static constexpr float MaxCoordinate = 1e6f;                  // pixels, either way
+    static constexpr float MaxG = 16;                             // a tilt or sensor reading
+    static constexpr float MaxTimeScale = 100;
+    static constexpr long long MaxScreen = 16384;
+
     // One timed line. Most are a device event as is; the rest (a click or tap, possibly on a widget
     // found by name when the line comes due, a swipe, a key or button press) expand when played.
     struct Action {
@@ -50,9 +61,11 @@ struct InputScript {
     std::string scene;
     int width = 0, height = 0; // 0: as the run has it
     bool splitView = false;
-    bool autopilot = false; // the race autopilot drives, as with --autopilot
-    std::string date;       // the day it was played ("2026-12-23"); empty: today
-    bool daily = false;     // the day's challenge
+    bool autopilot = false; // the autopilot drives, as with --autopilot
+    float autopilotSkill = 1;
+    bool play = false;  // a run scene's run starts at once, as its play button starts it
+    std::string date;   // the day it was played ("2026-12-23"); empty: today
+    bool daily = false; // the day's challenge
     // Where the engine's clocks stood when a recording started in the middle of a session (a race
     // started from the menu); a replay starts its engine there.
     struct Clock {
@@ -61,6 +74,9 @@ struct InputScript {
         double time = 0, unscaledTime = 0, realtime = 0, accumulator = 0;
         float timeScale = 1, volume = 1;
     } clock;
+    // What was held when such a recording started (keys, buttons, fingers, tilt); a replay starts
+    // holding it. Empty when nothing was.
+    std::optional<Input::Held> held;
     long long frames = -1;
     float step = 0; // seconds per frame; 0: the runner's own
     std::vector<std::pair<std::string, PrefValue>> prefs;
@@ -75,6 +91,8 @@ struct InputScript {
     // The line a recording writes for an event received before `frame`.
     static std::string FormatEvent(long long frame, const InputEvent& event);
     static std::string FormatPref(const std::string& key, const PrefValue& value);
+    // The `held` lines for what differs from nothing held; none when nothing does.
+    static std::vector<std::string> FormatHeld(const Input::Held& held);
     // A float with the digits that read back as the same float.
     static std::string Number(float value);
     // Quoted when it must be (spaces, quotes, `#`, empty) or when asked.

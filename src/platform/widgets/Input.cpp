@@ -225,6 +225,51 @@ void Input::InjectGamepadButton(GamepadButton b, bool down) {
     S().pad.Set(Index(b), down);
 }
 
+Input::Held Input::HeldNow() {
+    const State& s = S();
+    Held h;
+    for (std::size_t i = 0; i < KeyCount; ++i)
+        if (s.keys.held[i]) h.keys.push_back(static_cast<Key>(i));
+    for (int b = 0; b < MouseButtons; ++b)
+        if (s.mouse.held[static_cast<std::size_t>(b)]) h.mouseButtons.push_back(b);
+    for (std::size_t i = 0; i < ButtonCount; ++i)
+        if (s.pad.held[i]) h.padButtons.push_back(static_cast<GamepadButton>(i));
+    for (std::size_t i = 0; i < AxisCount; ++i)
+        if (s.axes[i] != 0) h.axes.emplace_back(static_cast<GamepadAxis>(i), s.axes[i]);
+    for (const Finger& f : s.fingers)
+        if (!f.ended) h.fingers.push_back({f.id, f.position, f.start, f.startTime});
+    h.mousePosition = s.mousePosition;
+    h.padConnected = s.padConnected;
+    h.tiltEmulated = s.tilt.enabled;
+    h.emulatedTilt = s.emulatedX;
+    h.sensor = s.sensor;
+    return h;
+}
+
+void Input::SetHeld(const Held& h) {
+    HookIntoEngine();
+    State& s = S();
+    auto hold = [](auto& switches, std::size_t i) {
+        if (i < switches.held.size()) switches.held[i] = true;
+    };
+    for (Key k : h.keys) hold(s.keys, Index(k));
+    for (int b : h.mouseButtons)
+        if (b >= 0) hold(s.mouse, static_cast<std::size_t>(b));
+    for (GamepadButton b : h.padButtons) hold(s.pad, Index(b));
+    for (const auto& [axis, value] : h.axes)
+        if (Index(axis) < AxisCount) s.axes[Index(axis)] = value;
+    for (const Held::Finger& f : h.fingers) {
+        Finger finger{f.id, f.position, f.start, f.position, f.startTime};
+        finger.began = false;
+        s.fingers.push_back(finger);
+    }
+    s.mousePosition = h.mousePosition;
+    s.padConnected = h.padConnected;
+    s.tilt.enabled = h.tiltEmulated;
+    s.emulatedX = h.emulatedTilt;
+    s.sensor = h.sensor;
+}
+
 void Input::ResetToDefaults() {
     S() = State{};
 }

@@ -9,6 +9,7 @@
 #include "platform/widgets/TiltEmulation.h"
 #include "platform/widgets/Touch.h"
 
+#include <utility>
 #include <vector>
 
 namespace Velmora::Platform {
@@ -61,6 +62,29 @@ public:
     static void InjectGamepadConnected(bool connected);
     static void InjectGamepadAxis(GamepadAxis axis, float value);
     static void InjectGamepadButton(GamepadButton b, bool down);
+
+    // What is held at one moment, without the presses that led there: a recording that starts in
+    // the middle of a session notes it, and its replay starts from it.
+    struct Held {
+        struct Finger {
+            int id = 0;
+            Vector2 position, start;
+            double startTime = 0;
+        };
+        std::vector<Key> keys;
+        std::vector<int> mouseButtons;
+        std::vector<GamepadButton> padButtons;
+        std::vector<std::pair<GamepadAxis, float>> axes; // those off centre
+        std::vector<Finger> fingers;                     // on the screen, not lifted
+        Vector2 mousePosition;
+        bool padConnected = false;
+        bool tiltEmulated = true; // false: the sensor's readings stand
+        float emulatedTilt = 0;   // the keys' eased sideways tilt
+        Vector3 sensor{0, 0, -1};
+    };
+    static Held HeldNow();
+    // Takes up `held` as if it had been so for a while: nothing goes down or up on the next frame.
+    static void SetHeld(const Held& held);
 
     // Nothing held, level, no touches, default settings.
     static void ResetToDefaults();

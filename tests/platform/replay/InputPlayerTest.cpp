@@ -162,6 +162,85 @@ TEST_F(InputPlayerTest, ARecordingHoldsWhatArrivedOnItsFramesAndPlaysTheSameAgai
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.25f) << "a scripted tilt stands for a real sensor";
 }
 
+// What the game reads of the keys, buttons, fingers and tilt held since before a recording started.
+std::vector<std::string> PlayHeldInput(Engine& engine, InputPlayer& player, long long start, int frames) {
+    std::vector<std::string> seen;
+    for (int f = 0; f < frames; ++f) {
+        player.Play(engine.frameCount - start);
+        engine.Step(Step);
+        std::string frame = std::to_string(f) + ":";
+        for (Key k : {Key::UpArrow, Key::RightArrow})
+            frame += std::to_string(Input::GetKey(k)) + std::to_string(Input::GetKeyDown(k)) +
+                     std::to_string(Input::GetKeyUp(k)) + " ";
+        frame += std::to_string(Input::GetMouseButton(1)) + std::to_string(Input::GetMouseButtonUp(1)) + " ";
+        frame += std::to_string(Input::GetButton(GamepadButton::South)) + " " +
+                 std::to_string(Input::GetAxis(GamepadAxis::LeftX)) + " ";
+        for (const Touch& t : Input::touches()) frame += "touch" + std::to_string(int(t.phase)) + " ";
+        for (const Swipe& s : Input::swipes()) frame += "swipe" + std::to_string(int(s.direction)) + " ";
+        frame += InputScript::Number(Input::acceleration().x);
+        seen.push_back(frame);
+    }
+    return seen;
+}
+
+TEST(InputRecorderHeld, ARecordingStartedWhileKeysAreHeldReplaysTheSame) {
+    const char* later = "2f key up RightArrow\n4f key up UpArrow\n5f mouse up right\n"
+                        "6f touch ended 3 40 300\n7f pad up South\n";
+    std::string text;
+    std::vector<std::string> played;
+    {
+        Engine engine;
+        Input::ResetToDefaults();
+        // Mid-session: keys, a button, a pad and a finger went down well before the recording starts,
+        // and the arrow's emulated tilt is half-way eased in.
+        DeviceInput::Apply({InputEvent::Kind::PadConnected, Key::None, 0, true});
+        for (InputEvent e : {InputEvent{InputEvent::Kind::Key, Key::UpArrow, 0, true},
+                             InputEvent{InputEvent::Kind::Key, Key::RightArrow, 0, true},
+                             InputEvent{InputEvent::Kind::MouseButton, Key::None, 1, true},
+                             InputEvent{InputEvent::Kind::PadButton, Key::None, 0, true}})
+            DeviceInput::Apply(e);
+        InputEvent axis{InputEvent::Kind::PadAxis};
+        axis.code = static_cast<int>(GamepadAxis::LeftX);
+        axis.value.x = -0.5f;
+        DeviceInput::Apply(axis);
+        InputEvent touch{InputEvent::Kind::Touch, Key::None, 3};
+        touch.point = {600, 300};
+        DeviceInput::Apply(touch);
+        for (int f = 0; f < 8; ++f) engine.Step(Step);
+        ASSERT_GT(Input::acceleration().x, 0.1f);
+        ASSERT_LT(Input::acceleration().x, 0.4f) << "half-way";
+
+        InputRecorder recorder;
+        InputScript header;
+        header.step = Step;
+        recorder.Begin(header);
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(later, "later.txt", Step, script, error)) << error;
+        InputPlayer player(std::move(script));
+        played = PlayHeldInput(engine, player, engine.frameCount, 10);
+        recorder.End(10);
+        text = recorder.Text();
+    }
+    for (const char* line :
+         {"held key UpArrow\n", "held key RightArrow\n", "held mouse right\n", "held pad connected\n",
+          "held pad South\n", "held axis LeftX -0.5\n", "held touch 3 600 300 600 300 "})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    Engine engine;
+    Input::ResetToDefaults();
+    InputScript replay;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse(text, "replay.txt", Step, replay, error)) << error;
+    ASSERT_TRUE(replay.held && replay.clock.set);
+    engine.frameCount = replay.clock.frame;
+    engine.unscaledTime = replay.clock.unscaledTime;
+    engine.time = replay.clock.time;
+    Input::SetHeld(*replay.held);
+    InputPlayer player(std::move(replay));
+    EXPECT_EQ(PlayHeldInput(engine, player, engine.frameCount, 10), played);
+}
+
 TEST(InputRecorderSave, APathThatIsNoRegularFileIsRefusedAndLeftAsItWas) {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("velmora-rec-" + std::to_string(::getpid()));
