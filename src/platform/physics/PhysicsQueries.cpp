@@ -67,7 +67,9 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 // ---- the broadphase's rays -----------------------------------------------------------------
 
 RaySweep::RaySweep(const btVector3& worldMin, const btVector3& worldMax, unsigned maxHandles)
-    : bt32BitAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true) {}
+    : bt32BitAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true) {
+    crossed_.reserve(64);
+}
 
 btBroadphaseProxy* RaySweep::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                          void* userPtr, int group, int mask, btDispatcher* dispatcher) {

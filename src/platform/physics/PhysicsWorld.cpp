@@ -70,6 +70,10 @@ PhysicsWorld::PhysicsWorld()
     world_->setGravity(ToBt(gravity_));
     layerVersion_ = LayerTableVersion();
     RehashPoses(1024);
+    // Room for the contacts of a busy scene, so that the first crowded step allocates nothing.
+    exitsSpare_.reserve(16);
+    for (auto* pairs : {&triggerPairs_, &solidPairs_, &scratch_, &solidScratch_}) pairs->reserve(128);
+    events_.reserve(128);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -430,6 +434,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
     c.physicsHandle = p->handle;
     colliders_.push_back(p);
+    // Room to switch every collider off, so that parking one never allocates.
+    if (parked_.capacity() < colliderPool_.size()) parked_.reserve(2 * colliderPool_.size());
     BodyProxy* body = NearestBody(c);
     AttachTo(*p, body);
     if (body && body->compoundDirty) RebuildCompound(*body);
@@ -529,6 +535,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->kinematic = rb.isKinematic;
     rb.physicsHandle = bp->handle;
     bodies_.push_back(bp);
+    if (parkedBodies_.capacity() < bodyPool_.size()) parkedBodies_.reserve(2 * bodyPool_.size());
     // Colliders already in the world that this body now carries.
     std::vector<Collider*> carried = std::move(carriedSpare_);
     carried.clear();
