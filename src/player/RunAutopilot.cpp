@@ -49,6 +49,7 @@ constexpr float CoinBonus = 0.05f;
 constexpr float CoinLookAhead = 1.5f;
 constexpr float CrossingCost = 0.25f;
 constexpr float Hysteresis = 0.1f;
+constexpr float JunctionMissShare = 0.2f;
 
 unsigned LaneBit(int lane) {
     return 1u << static_cast<unsigned>(lane + 1);
@@ -300,8 +301,9 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
                 continue;
             }
             // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
-            // in a hole is the hole's.
-            float top = node.position().y + box.max.y - frame.origin.y;
+            // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
+            // slope ahead is level with the vehicle by the time it gets there.
+            float top = box.max.y;
             if (top < -0.5f) continue;
             Hazard h{};
             h.kind = HazardKind::Pit;
@@ -468,7 +470,9 @@ void RunAutopilot::Turn(const Frame& frame) {
     if (now - junctionSeen < turnReaction) return;
     junctionAsked = junction;
     junctionSeen = -1;
-    if (ChoiceFor(IdOf(junction, static_cast<unsigned>(std::lround(now * 10)))).miss) return;
+    // A junction is much harder to overlook than an obstacle.
+    float lack = 1 - skill;
+    if (Uniform() < worstMissChance * lack * lack * JunctionMissShare) return;
     bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
     driver->RequestSideways(right);
 }

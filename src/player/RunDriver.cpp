@@ -300,7 +300,9 @@ void RunDriver::EaseToTarget(float dt) {
     Vector3 position = t.position();
     Vector3 flat(position.x, 0, position.z);
     Vector3 target(p.targetPosition.x, 0, p.targetPosition.z);
-    Vector3 eased = Vector3::MoveTowards(flat, target, p.horizontalSpeed * dt);
+    // Round a curve the target runs ahead along it at the forward speed; lane changes ease on top.
+    float reach = p.horizontalSpeed + (p.followCurve ? ForwardSpeed() : 0);
+    Vector3 eased = Vector3::MoveTowards(flat, target, reach * dt);
     t.SetPosition(Vector3(eased.x, position.y, eased.z));
     // Curves are followed gently, junction turns quickly.
     float rate = p.followCurve ? p.slowRotationSpeed : p.fastRotationSpeed;
