@@ -94,6 +94,8 @@ void BM_RunFrame(benchmark::State& state) {
         run.KeepRunning();
     }
     long long before = Velmora::Bench::Allocations();
+    // A restart lays a new track; that is not the frame's.
+    long long restartAllocations = 0;
     double moved = 0;
     for (auto _ : state) {
         float at = run.player->totalMoveDistance;
@@ -101,11 +103,13 @@ void BM_RunFrame(benchmark::State& state) {
         moved += std::max(0.0f, run.player->totalMoveDistance - at);
         if (!run.game->IsGameActive()) {
             state.PauseTiming();
+            long long atRestart = Velmora::Bench::Allocations();
             run.KeepRunning();
+            restartAllocations += Velmora::Bench::Allocations() - atRestart;
             state.ResumeTiming();
         }
     }
-    long long allocations = Velmora::Bench::Allocations() - before;
+    long long allocations = Velmora::Bench::Allocations() - before - restartAllocations;
     if (state.iterations() > 60 && moved <= 0) state.SkipWithError("the run stood still");
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -127,6 +131,7 @@ void BM_RunFrameActing(benchmark::State& state) {
         run.KeepRunning();
     }
     long long before = Velmora::Bench::Allocations();
+    long long restartAllocations = 0;
     long long shown = 0, following = 0;
     for (auto _ : state) {
         run.ActingFrame(frame++);
@@ -134,11 +139,13 @@ void BM_RunFrameActing(benchmark::State& state) {
         following += camera->enabled() && camera->IsInGameTransform();
         if (!run.game->IsGameActive()) {
             state.PauseTiming();
+            long long atRestart = Velmora::Bench::Allocations();
             run.KeepRunning();
+            restartAllocations += Velmora::Bench::Allocations() - atRestart;
             state.ResumeTiming();
         }
     }
-    long long allocations = Velmora::Bench::Allocations() - before;
+    long long allocations = Velmora::Bench::Allocations() - before - restartAllocations;
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["restarts"] = run.restarts;

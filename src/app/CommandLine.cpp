@@ -174,9 +174,21 @@ const Option Options[] = {
      [](const Arg& a, CommandLineOptions& o) { return a.Text("a folder", o.run.profile); }},
     {"--pref", "KEY=VALUE", InRuns | Repeatable, "set a preference before the first frame (repeatable)",
      [](const Arg& a, CommandLineOptions& o) { return a.Pref(o.run.prefs); }},
-    {"--autopilot", "", InRuns, "the autopilot drives the player's race car (the keys take over while held)",
-     [](const Arg&, CommandLineOptions& o) {
+    {"--autopilot", "[SKILL]", InRuns | OptionalValue,
+     "the autopilot drives the player's race car (the keys take over while held)\n"
+     "                    or plays the run at SKILL, 0 (no action) to 1 (very good, the default)",
+     [](const Arg& a, CommandLineOptions& o) {
          o.run.autopilot = true;
+         if (a.value.empty()) return std::string();
+         double skill = 0;
+         if (!ReadDecimal(a.value, skill) || skill < 0 || skill > 1) return a.Refuse("a skill from 0 to 1");
+         o.run.autopilotSkill = static_cast<float>(skill);
+         return std::string();
+     }},
+    {"--until-over", "", InHeadless,
+     "stop once the run's end panel or revive offer is up, or the race car crashed",
+     [](const Arg&, CommandLineOptions& o) {
+         o.run.untilOver = true;
          return std::string();
      }},
     {"--report", "FILE|-", InRuns, "write a JSON report of the run at the end",

@@ -20,6 +20,12 @@ struct HeadlessOptions {
     long long frames = -1;
     double seconds = -1;
     bool autopilot = false;
+    float autopilotSkill = 1; // the run autopilot's: 0 takes no action, 1 plays very well
+    // A run scene's run starts at once, as its play button starts it (headless runs without an
+    // input file, or a file that says so).
+    bool play = false;
+    // Stop once the run or race has ended: its end panel or revive offer is up, or the race car crashed.
+    bool untilOver = false;
     std::string profile;
     std::vector<PrefSetting> prefs;
     std::string report; // a file, "-" for stdout, empty for none

@@ -43,7 +43,9 @@ int HeadlessRunner::Run() {
         ++ran;
         session.AfterFrame(engine);
         if (o.demo && session.report().race().crashed && session.report().scene() != o.scene) break;
+        if (o.untilOver && (session.report().race().crashed || session.report().run().settled)) break;
     }
+    run_ = session.report().run();
     if (o.demo) PrintSummary(session, engine.time);
     return session.Finish(engine, ran);
 }

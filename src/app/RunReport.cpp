@@ -1,5 +1,10 @@
 #include "app/RunReport.h"
 
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "game/MissionManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/PlatformObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -12,11 +17,15 @@
 #include "platform/widgets/Selectable.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
+#include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "shell/Manager_Game.h"
+#include "ui/GUIManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 
 namespace Velmora::App {
 
@@ -91,6 +100,89 @@ Json Audio() {
     return a;
 }
 
+const char* CauseName(int cause) {
+    static const char* const names[] = {"Wall", "JumpObstacle", "DuckObstacle", "Pit", "Quit"};
+    return cause >= 0 && cause < 5 ? names[cause] : "Quit";
+}
+
+std::string HashText(std::uint64_t hash) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// What the run of a run scene has done by now, and where it stood when it ended.
+void ObserveRun(RunReport::Run& run) {
+    Game::GameManager* game = Game::GameManager::instance;
+    if (!game || !game->runLog().started) return;
+    const Game::GameManager::RunLog& log = game->runLog();
+    bool ending = log.over && !run.over;
+    run.seen = true;
+    run.over = log.over;
+    run.cause = static_cast<int>(log.cause);
+    run.startTime = log.startTime;
+    run.endTime = log.endTime;
+    run.revives = log.revives;
+    run.powerUps = log.powerUps;
+    if (Game::MissionManager* missions = Game::MissionManager::instance)
+        run.missions = missions->Completed() - log.missionsBefore;
+    if (Game::DataManager* data = Game::DataManager::instance) {
+        run.score = data->GetScore(true);
+        run.coins = data->GetLevelCoins(true);
+        run.secondaryCoins = data->GetLevelCoins(false);
+        run.coinsBanked = data->GetBankedCoins(true);
+        run.secondaryCoinsBanked = data->GetBankedCoins(false);
+    }
+    Player::PlayerController* player = Player::PlayerController::instance;
+    if (player) run.distance = player->totalMoveDistance;
+    if (Game::GUIManager* gui = Game::GUIManager::instance) {
+        Game::GUIState state = gui->GetGUIState();
+        run.settled = log.over && (state == Game::GUIState::EndGame || state == Game::GUIState::Revive);
+    }
+    if (!ending) return;
+    if (auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
+        run.trackHash = generator->TrackHash();
+    run.platform.clear();
+    run.section = -1;
+    run.obstacle.clear();
+    if (!player) return;
+    if (const InfiniteObjects::PlatformObject* platform = player->GetPlatform()) {
+        run.platform = platform->gameObject().name;
+        if (platform->sections.size() == 1) run.section = platform->sections[0];
+    }
+    auto* driver = player->GetComponent<Player::RunDriver>();
+    if (driver && log.cause != Game::GameOverType::Pit && driver->hitsToEndRun > 0 &&
+        driver->RecentHits() >= driver->hitsToEndRun)
+        run.obstacle = driver->LastHit();
+}
+
+Json RunJson(const RunReport::Run& run) {
+    Json r;
+    r["distance"] = std::round(static_cast<double>(run.distance) * 100) / 100;
+    r["score"] = run.score;
+    r["coins"] = run.coins;
+    r["secondaryCoins"] = run.secondaryCoins;
+    r["coinsBanked"] = run.coinsBanked;
+    r["secondaryCoinsBanked"] = run.secondaryCoinsBanked;
+    r["startTime"] = Rounded(run.startTime);
+    if (run.over) {
+        Json end;
+        end["cause"] = CauseName(run.cause);
+        end["time"] = Rounded(run.endTime - run.startTime);
+        end["platform"] = run.platform;
+        end["section"] = run.section;
+        end["obstacle"] = run.obstacle.empty() ? Json(nullptr) : Json(run.obstacle);
+        r["gameOver"] = std::move(end);
+    } else {
+        r["gameOver"] = nullptr;
+    }
+    r["revives"] = run.revives;
+    r["powerUps"] = run.powerUps;
+    r["missionsCompleted"] = run.missions;
+    r["trackHash"] = HashText(run.trackHash);
+    return r;
+}
+
 } // namespace
 
 RunReport::RunReport() {
@@ -117,6 +209,7 @@ void RunReport::Observe() {
         race_.crashed = m->crashed();
         race_.crashTime = m->crashTime();
     }
+    ObserveRun(run_);
 }
 
 std::string RunReport::ToJson(long long seed, long long frames, double seconds) const {
@@ -142,6 +235,14 @@ std::string RunReport::ToJson(long long seed, long long frames, double seconds) 
         else
             r["crashTime"] = nullptr;
         j["race"] = r;
+    }
+    if (run_.seen) {
+        Run run = run_;
+        // A run still going is hashed as its track stands now; an ended one as it stood at the end.
+        if (!run.over)
+            if (auto* generator = InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
+                run.trackHash = generator->TrackHash();
+        j["run"] = RunJson(run);
     }
     j["ui"] = Widgets();
     j["audio"] = Audio();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,28 @@ public:
         double crashTime = 0;
     };
     const Race& race() const { return race_; }
+
+    // The endless run of a run scene: what it collected and how and where it ended.
+    struct Run {
+        bool seen = false;
+        float distance = 0;
+        int score = 0;
+        int coins = 0, secondaryCoins = 0;             // collected
+        int coinsBanked = 0, secondaryCoinsBanked = 0; // gone into the totals
+        bool over = false;
+        int cause = 0; // a GameOverType
+        double startTime = 0, endTime = 0;
+        int revives = 0, powerUps = 0, missions = 0;
+        std::uint64_t trackHash = 0;
+        // Where it ended: the platform under the vehicle, the section that platform belongs to
+        // (-1 when it belongs to several), and the obstacle whose hit ended it (empty otherwise).
+        std::string platform;
+        int section = -1;
+        std::string obstacle;
+        // The end panel or the revive offer is up.
+        bool settled = false;
+    };
+    const Run& run() const { return run_; }
     const std::string& scene() const { return lastScene_; }
 
     // The JSON text; `frames` is the number of frames the run actually ran.
@@ -40,6 +63,7 @@ private:
     std::vector<double> sceneTimes_;
     std::vector<PrefWrite> prefWrites_;
     Race race_;
+    Run run_;
     std::string lastScene_;
 };
 

@@ -11,6 +11,9 @@
 #include "platform/physics/car/CarController.h"
 #include "platform/replay/PlaySession.h"
 #include "platform/services/Screen.h"
+#include "platform/widgets/Button.h"
+#include "platform/widgets/Canvas.h"
+#include "player/RunAutopilot.h"
 #include "race/Autopilot.h"
 #include "shell/Manager_Game.h"
 #include "shell/TopTen.h"
@@ -40,7 +43,11 @@ int RunSession::Prepare(bool window) {
         // The file says what run it belongs to; the command line may still say otherwise.
         if (o.scene.empty()) o.scene = script.scene;
         if (o.seed < 0) o.seed = script.seed;
-        if (script.autopilot) o.autopilot = true;
+        if (script.autopilot && !o.autopilot) {
+            o.autopilot = true;
+            o.autopilotSkill = script.autopilotSkill;
+        }
+        o.play = script.play;
         if (script.step > 0) step_ = script.step;
         replayFrames_ = script.frames;
         clock_ = script.clock;
@@ -55,6 +62,8 @@ int RunSession::Prepare(bool window) {
         o.seed = PlaySession::DailySeed(date_);
         if (o.scene.empty()) o.scene = DailyScene;
     }
+    // Headless, a run scene's run starts as its play button starts it, unless a script plays the menu.
+    if (!window && file.empty()) o.play = true;
     if (!window && o.scene.empty()) {
         std::fprintf(stderr, "velmora: --headless needs --scene NAME, or an input file that names one\n");
         return 2;
@@ -85,6 +94,8 @@ InputScript RunSession::Header(const std::string& scene, long long seed) const {
     h.scene = scene;
     h.step = step_;
     h.autopilot = options_.autopilot;
+    h.autopilotSkill = options_.autopilotSkill;
+    h.play = options_.play;
     h.date = date_;
     h.daily = PlaySession::daily();
     return h;
@@ -154,6 +165,7 @@ int RunSession::LoadScene() {
         return 1;
     }
     report_->Observe();
+    playPending_ = options_.play;
     return 0;
 }
 
@@ -162,10 +174,32 @@ void RunSession::BeforeFrame(Engine& engine) {
         player_->Play(engine.frameCount - startFrame_);
         if (player_->step() > 0) SetStep(player_->step());
     }
+    // Once the scene has started up, its run starts as the play button starts it.
+    if (playPending_ && engine.frameCount > startFrame_) {
+        playPending_ = false;
+        PressPlay();
+    }
     if (options_.autopilot) DriveWithAutopilot(engine.time);
 }
 
+// The run scene's play button is the one that starts the game.
+void RunSession::PressPlay() {
+    if (!Game::GameManager::instance) return;
+    std::vector<Button*> buttons;
+    for (Canvas* canvas : Canvas::Roots()) canvas->gameObject().GetComponentsInChildren(buttons);
+    for (Button* button : buttons) {
+        bool starts = std::any_of(button->onClickCalls.begin(), button->onClickCalls.end(),
+                                  [](const UiCall& call) { return call.method == "GameManager.StartGame"; });
+        if (starts && button->gameObject().activeInHierarchy() && button->Press()) return;
+    }
+    Log::Warning("no play button starts the run in '" + options_.scene + "'");
+}
+
 void RunSession::DriveWithAutopilot(double time) {
+    if (Game::GameManager::instance) {
+        Player::RunAutopilot::TakeOver(options_.autopilotSkill);
+        return;
+    }
     if (!options_.demo || time < options_.demoHandover) {
         Game::Autopilot::TakeOver();
         return;

@@ -57,6 +57,7 @@ public:
 
 private:
     void DriveWithAutopilot(double time);
+    void PressPlay();
     Platform::InputScript Header(const std::string& scene, long long seed) const;
     void SceneStarting(const std::string& scene, long long seed);
     void SaveGameRecording();
@@ -73,6 +74,7 @@ private:
     long long startFrame_ = 0;
     std::string date_;
     bool daily_ = false;
+    bool playPending_ = false;
     std::string replayFolder_; // empty: the run's scenes are not recorded one by one
 };
 

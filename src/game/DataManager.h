@@ -43,6 +43,8 @@ public:
     void AddToCoins(int amount, bool primaryCoin);
     int GetLevelCoins(bool primaryCoin) const { return primaryCoin ? levelCoins : levelSecondaryCoins; }
     int GetTotalCoins(bool primaryCoin) const { return primaryCoin ? totalCoins : totalSecondaryCoins; }
+    // What of this run's coins has gone into the totals.
+    int GetBankedCoins(bool primaryCoin) const { return primaryCoin ? bankedCoins : bankedSecondaryCoins; }
     void AdjustTotalCoins(int amount, bool primaryCoin);
 
     int GetHighScore() const;

@@ -160,6 +160,14 @@ void GameManager::StartGame(bool fromRestart) {
     hideadmob();
     // A run started from the menu after one that was banked begins at nothing, not where that one stopped.
     if (runToClear) ClearRun();
+    if (!reviving || !runLog_.started) {
+        runLog_ = RunLog{};
+        runLog_.started = true;
+        runLog_.startTime = Platform::Time::time();
+        runLog_.missionsBefore = missionManager ? missionManager->Completed() : 0;
+    }
+    runLog_.over = false;
+    reviving = false;
     gameActive = true;
     runUnbanked = true;
     runBanked = false;
@@ -185,6 +193,11 @@ void GameManager::PauseGame(bool pause) {
 
 void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     if (!gameActive && waitForFrame) return;
+    if (gameActive) {
+        runLog_.over = true;
+        runLog_.cause = gameOverType;
+        runLog_.endTime = Platform::Time::time();
+    }
     gameActive = false;
     if (waitForFrame) {
         if (playerController) playerController->GameOver(gameOverType);
@@ -276,6 +289,8 @@ Platform::Routine GameManager::Revive() {
     if (cameraController) cameraController->SetEnabled(true);
     node->SetPosition(target);
     if (chaseController) chaseController->transform().SetForward(node->forward());
+    runLog_.revives += 1;
+    reviving = true;
     StartGame(false);
 }
 
@@ -404,6 +419,7 @@ void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
 }
 
 void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
+    if (activate) runLog_.powerUps += 1;
     if (activate && powerUpManager) {
         powerUpManager->DeactivatePowerUp();
         powerUpManager->ActivatePowerUp(powerUpType);

@@ -98,6 +98,19 @@ public:
     // Hitting an obstacle neither ends the run nor counts here; listeners of OnObstacleCollision hear it.
     void ObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
 
+    // What the current run has done so far, for the report and the balance tool. A revive carries
+    // the run on; a start from the menu or a restart begins a new one.
+    struct RunLog {
+        bool started = false;
+        bool over = false; // ended; a revive may still follow
+        GameOverType cause = GameOverType::Quit;
+        double startTime = 0, endTime = 0; // game time
+        int revives = 0;
+        int powerUps = 0;
+        int missionsBefore = 0; // missions completed in this scene before the run
+    };
+    const RunLog& runLog() const { return runLog_; }
+
     int GetActiveCharacter() const { return activeCharacter; }
     // Where the last run that ended went in its character's top 10 (0 the top, -1 not in it), and
     // the character's name there.
@@ -129,6 +142,8 @@ private:
     void ClearRun();
     Player::PlayerAnimation* PlayerLook() const;
 
+    RunLog runLog_;
+    bool reviving = false;
     int activeCharacter = -1;
     Platform::Ref<Platform::GameObject> character;
     bool gameActive = false;

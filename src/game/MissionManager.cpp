@@ -141,6 +141,7 @@ void MissionManager::MissionComplete(MissionType mission) {
         scoreMultiplier += scoreMultiplierIncrement;
         Preferences::SetInt(SlotKey(m / 4), m + 1);
     }
+    completed += 1;
     OnMissionComplete.Raise(mission);
 }
 

@@ -40,6 +40,8 @@ public:
     void MissionComplete(MissionType mission);
 
     float GetScoreMultiplier() const { return scoreMultiplier; }
+    // Missions completed since the scene began.
+    int Completed() const { return completed; }
     MissionType GetMission(int slot) const;
 
 private:
@@ -48,6 +50,7 @@ private:
 
     std::array<MissionType, MissionSlotCount> activeMissions{};
     float scoreMultiplier = 1;
+    int completed = 0;
     Platform::Ref<DataManager> dataManager;
     Platform::Ref<GUIManager> guiManager;
 };

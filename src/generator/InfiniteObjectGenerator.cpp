@@ -434,7 +434,11 @@ void InfiniteObjectGenerator::MoveChain(ObjectLocation location, bool isSceneObj
                                       : history.GetBottomInfiniteObject(location, isSceneObject);
     if (!bottom || ForwardFromPlayer(bottom->GetTransform()->position()) >= removeHorizon) return;
     if (auto* platform = isSceneObject ? nullptr : dynamic_cast<PlatformObject*>(bottom)) {
-        if (heightReposition && platform->slope != Game::PlatformSlope::None && bottom->GetLocalIndex() >= 0)
+        // A slope the player has been over is levelled out behind it. Of the pieces left behind a
+        // junction, those of the branch not taken (heading against the new direction) never were.
+        bool travelled = !leftover || Vector3::Dot(bottom->GetTransform()->forward(), spawnDirection) > -0.5f;
+        if (heightReposition && travelled && platform->slope != Game::PlatformSlope::None &&
+            bottom->GetLocalIndex() >= 0)
             TransitionHeight(platformSizes[static_cast<std::size_t>(bottom->GetLocalIndex())].y);
         if (!leftover && turnPlatform[L(location)].Get() == platform) turnPlatform[L(location)].Reset();
     }

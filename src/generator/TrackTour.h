@@ -19,6 +19,8 @@ public:
     // How far the track has moved under the player, along each direction it ran in.
     Platform::Vector3 Shift() const { return shift; }
     float Travelled() const { return travelled; }
+    // Which way the next junction with both branches is taken.
+    bool NextTurnRight() const { return nextRight; }
 
 private:
     // Distance to the centre of the pending junction ahead, or a negative number when none.

@@ -114,6 +114,7 @@ void RunDriver::OnStartGame() {
     verticalSpeed = 0;
     slideOnLanding = wasSliding = false;
     recentHits = 0;
+    lastHit.clear();
     turnRequestTime = -1e9f;
     if (InfiniteGenerator::InfiniteObjectGenerator* generator =
             InfiniteGenerator::InfiniteObjectGenerator::instance.Get())
@@ -299,7 +300,9 @@ void RunDriver::EaseToTarget(float dt) {
     Vector3 position = t.position();
     Vector3 flat(position.x, 0, position.z);
     Vector3 target(p.targetPosition.x, 0, p.targetPosition.z);
-    Vector3 eased = Vector3::MoveTowards(flat, target, p.horizontalSpeed * dt);
+    // Round a curve the target runs ahead along it at the forward speed; lane changes ease on top.
+    float reach = p.horizontalSpeed + (p.followCurve ? ForwardSpeed() : 0);
+    Vector3 eased = Vector3::MoveTowards(flat, target, reach * dt);
     t.SetPosition(Vector3(eased.x, position.y, eased.z));
     // Curves are followed gently, junction turns quickly.
     float rate = p.followCurve ? p.slowRotationSpeed : p.fastRotationSpeed;
@@ -313,6 +316,19 @@ void RunDriver::FollowGround(float dt) {
     Platform::RaycastHit hit;
     bool below = Platform::Physics::Raycast(position + Vector3::Up() * groundRayHeight, Vector3::Down(), hit,
                                             INFINITY, p.platformLayer);
+    auto onTrack = [](const Platform::RaycastHit& h) {
+        Platform::GameObject* node = h.gameObject();
+        return node ? node->GetComponentInParent<InfiniteObjects::InfiniteObject>() : nullptr;
+    };
+    // The scene's own ground under the start is for where no track is: down a slope the track
+    // can run below it, and then the track is the ground.
+    if (below && !onTrack(hit)) {
+        Platform::RaycastHit under;
+        if (Platform::Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                                       p.platformLayer) &&
+            onTrack(under))
+            hit = under;
+    }
     if (below) {
         Platform::GameObject* node = hit.gameObject();
         InfiniteObjects::PlatformObject* platform =
@@ -390,6 +406,7 @@ void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, V
     if (p.reviveTime >= 0 && now - p.reviveTime < p.reviveGracePeriod) return;
     recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
     lastHitTime = now;
+    lastHit = obstacle ? obstacle->gameObject().name : std::string();
     p.ObstacleCollision(obstacle ? &obstacle->transform() : nullptr, position);
     // A hit lets the chaser catch up; with limited collisions it then stays in view.
     if (ChaseController* chaser = ChaseController::instance) chaser->Approach();

@@ -6,6 +6,7 @@
 #include "platform/widgets/Gamepad.h"
 #include "platform/widgets/Key.h"
 
+#include <string>
 #include <vector>
 
 namespace Velmora::InfiniteObjects {
@@ -68,6 +69,8 @@ public:
     // The forward speed the run goes at now.
     float ForwardSpeed() const;
     int RecentHits() const { return recentHits; }
+    // The obstacle of the last hit that counted, by name (empty when none has yet).
+    const std::string& LastHit() const { return lastHit; }
 
 private:
     void ReadInput();
@@ -92,6 +95,7 @@ private:
     float turnRequestTime = -1e9f;
     float lastHitTime = -1e9f;
     int recentHits = 0;
+    std::string lastHit;
     float stickX = 0;
     bool slideOnLanding = false;
     bool wasSliding = false;

@@ -40,6 +40,8 @@ TEST(CommandLine, RefusesBadNumbersValuesAndModesWithExitTwoAndANamedOption) {
     };
     const Case cases[] = {
         {"--headless --scene A --seconds inf", "--seconds needs a number above 0"},
+        {"--headless --scene A --autopilot 1.5", "--autopilot needs a skill from 0 to 1, not '1.5'"},
+        {"--until-over", "--until-over does not apply to a window run"},
         {"--headless --scene A --seconds 1e300", "--seconds needs a number"},
         {"--headless --scene A --seconds nan", "--seconds needs a number"},
         {"--headless --scene A --seconds 0x10", "--seconds needs a number"},
@@ -112,6 +114,8 @@ TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     EXPECT_DOUBLE_EQ(o.run.seconds, 2.5);
     EXPECT_EQ(o.run.frames, -1);
     EXPECT_TRUE(o.run.autopilot);
+    EXPECT_FLOAT_EQ(o.run.autopilotSkill, 1) << "very good unless told";
+    EXPECT_FALSE(o.run.untilOver);
     EXPECT_EQ(o.run.profile, "/p");
     EXPECT_EQ(o.run.report, "-");
     ASSERT_EQ(o.run.prefs.size(), 3u);

@@ -73,6 +73,35 @@ TEST(HeadlessRun, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(a.report, b.report);
 }
 
+TEST(HeadlessRun, ARunSceneStartsAsItsPlayButtonDoesAndReportsHowTheRunEnded) {
+    // Left alone, the vehicle runs into the first obstacle or pit in its lane.
+    RunResult run = Headless("--scene RunScene --seed 7 --autopilot 0 --seconds 60");
+    ASSERT_EQ(run.code, 0);
+    auto j = nlohmann::json::parse(run.report);
+    ASSERT_TRUE(j.contains("run")) << run.report;
+    const auto& r = j["run"];
+    ASSERT_TRUE(r["gameOver"].is_object()) << "over within a minute";
+    const auto& end = r["gameOver"];
+    EXPECT_TRUE(end["cause"] == "Pit" || end["obstacle"].is_string()) << end.dump();
+    EXPECT_GT(end["time"].get<double>(), 1);
+    EXPECT_LT(end["time"].get<double>(), 60);
+    EXPECT_TRUE(end["platform"].is_string());
+    EXPECT_GT(r["distance"].get<double>(), 50);
+    EXPECT_GE(r["score"].get<int>(), static_cast<int>(r["distance"].get<double>()));
+    EXPECT_EQ(r["coinsBanked"], r["coins"]);
+    EXPECT_EQ(r["secondaryCoinsBanked"], r["secondaryCoins"]);
+    EXPECT_EQ(j["preferences"]["Coins"], r["coins"]) << "banked once, however long the end panel stays";
+    EXPECT_EQ(j["preferences"]["PlayCount"], 1);
+    EXPECT_EQ(r["revives"], 0);
+    EXPECT_EQ(r["trackHash"].get<std::string>().size(), 18u);
+
+    // --until-over stops at the end panel, with the same run.
+    RunResult stopped = Headless("--scene RunScene --seed 7 --autopilot 0 --seconds 60 --until-over");
+    auto k = nlohmann::json::parse(stopped.report);
+    EXPECT_LT(k["frames"].get<int>(), 3600);
+    EXPECT_EQ(k["run"], j["run"]);
+}
+
 TEST(HeadlessRun, TheMenuReportsNoRaceAndItsOwnWrites) {
     RunResult menu = Headless("--scene Dravikmenu --frames 30 --pref coin=3000");
     ASSERT_EQ(menu.code, 0);

@@ -64,11 +64,14 @@ TEST_F(ReplayRunTest, RecordedRacesPlayAgainToTheSameReport) {
     struct Case {
         const char* what;
         std::string args;
+        const char* played = "race"; // the report's section of what was played
     };
     const Case cases[] = {
         {"an autopilot race",
          "--scene Dravik3 --seed 5 --seconds 30 --autopilot --pref coin=24990 --pref multi=1"},
         {"a race played from the menu by script", "--input '" + Path("menu-race.txt") + "' --seconds 14"},
+        {"a run started as its play button starts it, at half skill",
+         "--scene RunScene --seed 9 --seconds 40 --autopilot 0.5", "run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +83,7 @@ TEST_F(ReplayRunTest, RecordedRacesPlayAgainToTheSameReport) {
         std::string played = Read(Path("played.json"));
         ASSERT_FALSE(played.empty());
         EXPECT_EQ(played, Read(Path("replayed.json")));
-        EXPECT_TRUE(nlohmann::json::parse(played).contains("race")) << "a race was played";
+        EXPECT_TRUE(nlohmann::json::parse(played).contains(c.played)) << "a " << c.played << " was played";
     }
 }
 

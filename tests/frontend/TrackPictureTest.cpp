@@ -39,10 +39,10 @@ TEST(TrackPicture, DrawsTheTrackASeedLaysTheSameEveryTime) {
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.rgba, b.rgba);
     EXPECT_NE(a.rgba, c.rgba);
-    // The straight grey of the platforms is there, and more than a few pixels of it.
+    // The grey of the city road (the opening theme) is there, and more than a few pixels of it.
     int grey = 0;
     for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-        grey += a.rgba[i] == 0x8a && a.rgba[i + 1] == 0x8f && a.rgba[i + 2] == 0x99;
+        grey += a.rgba[i] == 0x5d && a.rgba[i + 1] == 0x62 && a.rgba[i + 2] == 0x6e;
     EXPECT_GT(grey, 300);
     Platform::DataPaths::SetDataDirectory("");
     Platform::SceneManager::ForgetCache();

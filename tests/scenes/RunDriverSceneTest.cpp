@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 using namespace Velmora::Platform;
 using namespace Velmora::Game;
@@ -70,12 +72,18 @@ protected:
     }
     void WithoutCollidables() { Velmora::Testing::WithoutCollidables(*generator); }
     float Height() const { return player->transform().position().y; }
-    // The surface straight below the vehicle.
+    // The surface of the track straight below the vehicle (the scene's start ground counts only where
+    // the track is not below it).
     float Ground() const {
         RaycastHit hit;
         Vector3 from = player->transform().position() + Vector3::Up() * 3;
-        return Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer) ? hit.point.y
-                                                                                             : -1e9f;
+        if (!Physics::Raycast(from, Vector3::Down(), hit, INFINITY, player->platformLayer)) return -1e9f;
+        RaycastHit under;
+        if (!hit.gameObject()->GetComponentInParent<Velmora::InfiniteObjects::PlatformObject>() &&
+            Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                             player->platformLayer))
+            return under.point.y;
+        return hit.point.y;
     }
 
     Engine engine;
@@ -224,31 +232,77 @@ TEST_F(RunDriverScene, LeftAloneARunEndsAndTheVehicleNeverSinksIntoTheTrack) {
     EXPECT_GT(player->totalMoveDistance, 20);
 }
 
+// Junctions and curves alike: the player asks for the way the piece turns before reaching it, and
+// runs on along the branch.
 TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
     Start();
-    // Run up to the first junction, asking for it once it is near.
+    WithoutCollidables();
     int frames = 0;
-    bool asked = false;
-    Vector3 heading = generator->GetSpawnDirection();
+    const Velmora::InfiniteObjects::PlatformObject* asked = nullptr;
+    Vector3 heading = generator->GetSpawnDirection(), branch;
     while (game->IsGameActive() && frames < 60 * 90 &&
            Vector3::Approximately(generator->GetSpawnDirection(), heading, 1e-4f)) {
         auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
         if (junction && !asked &&
             Vector3::Dot(junction->transform().position() - player->transform().position(),
                          player->transform().forward()) < driver->turnRequestDistance * 0.5f) {
-            Press(Key::RightArrow);
-            asked = true;
+            Press(junction->rightTurn ? Key::RightArrow : Key::LeftArrow);
+            branch = junction->transform().right() * (junction->rightTurn ? 1.0f : -1.0f);
+            asked = junction;
         }
-        // Obstacles are not what this test is about.
-        player->reviveTime = Time::time();
         Step();
         ++frames;
     }
     ASSERT_TRUE(asked) << "no junction within 90 s";
-    Seconds(1);
-    EXPECT_TRUE(game->IsGameActive());
-    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Right(), 1e-3f));
-    EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), Vector3::Right(), 0.05f));
+    // Round a curve, or off a junction onto its branch.
+    Seconds(1 + asked->curveLength / driver->ForwardSpeed());
+    EXPECT_TRUE(game->IsGameActive()) << asked->gameObject().name;
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), branch, 1e-3f));
+    EXPECT_TRUE(Vector3::Approximately(generator->GetMoveDirection(), branch, 1e-3f));
+    EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), branch, 0.05f));
+    EXPECT_NEAR(Height(), Ground(), 0.05f) << "on the branch's surface";
+}
+
+// Every kind of turn piece the track lays, steered through as a player would, jumping the holes on
+// the way: the vehicle runs on along each branch, on its surface.
+TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
+    Start();
+    WithoutCollidables();
+    std::set<std::string> kinds;
+    const Velmora::InfiniteObjects::PlatformObject* asked = nullptr;
+    int frames = 0;
+    auto kind = [](const std::string& name) { return name.substr(name.find(' ') + 1); };
+    Vector3 heading = generator->GetSpawnDirection();
+    while (game->IsGameActive() && frames < 60 * 600 && kinds.size() < 5) {
+        // Pieces come from pools: a new heading means the next junction is a new one.
+        if (!Vector3::Approximately(generator->GetSpawnDirection(), heading, 1e-4f)) asked = nullptr;
+        heading = generator->GetSpawnDirection();
+        auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
+        Vector3 forward = player->transform().forward();
+        if (junction && junction != asked && !player->followCurve &&
+            Vector3::Dot(junction->transform().position() - player->transform().position(), heading) <
+                driver->turnRequestDistance * 0.5f) {
+            // Both ways in turn where the junction has both.
+            bool right = junction->rightTurn && (!junction->leftTurn || kinds.size() % 2 == 0);
+            Press(right ? Key::RightArrow : Key::LeftArrow);
+            asked = junction;
+            kinds.insert(kind(junction->gameObject().name));
+        }
+        RaycastHit hit;
+        Vector3 ahead = player->transform().position() + forward * 3.5f + Vector3::Up() * 3;
+        if (!player->InAir() && !player->followCurve &&
+            !Physics::Raycast(ahead, Vector3::Down(), hit, 4, player->platformLayer))
+            Press(Key::UpArrow);
+        else
+            Step();
+        ++frames;
+        if (!player->InAir() && game->IsGameActive()) {
+            ASSERT_LT(std::fabs(Height() - Ground()), 0.05f) << frames;
+        }
+    }
+    EXPECT_TRUE(game->IsGameActive())
+        << "after " << frames << " frames, " << player->totalMoveDistance << " units";
+    EXPECT_EQ(kinds.size(), 5u) << "left, right and T junctions, left and right curves";
 }
 
 // A barrier brought down the centre lane as the track would bring it: met on the ground it is a

@@ -14,6 +14,7 @@
 #include "player/ChaseController.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
+#include "ui/GUIManager.h"
 
 #include "ShippedScene.h"
 
@@ -167,12 +168,48 @@ TEST_F(RunLookScene, EachShippedVehicleIdlesRunsLeansJumpsBouncesDucksAndPauses)
         Step(40);
         EXPECT_GT(Vector3::Distance(Up(), tipped), 1e-3f) << "and moves on after the pause";
 
-        // The crash: the sky stops; the clip player holds the pose, the state machine shows the crash.
-        game->GameOver(GameOverType::Wall, false);
+        // A crash into a low obstacle: the sky stops, the chaser rams, and the vehicle either holds its
+        // pose (clip player) or shows the crash (state machine).
+        game->GameOver(GameOverType::JumpObstacle, false);
         Step(10);
         EXPECT_FALSE(sky->GetComponent<Animation>()->isPlaying());
-        EXPECT_TRUE(look->useMecanim ? Shows("BackwardDeath") : !clips->enabled());
+        EXPECT_TRUE(look->useMecanim ? Shows("ForwardDeath") : !clips->enabled());
+        ChaseController* chaser = game->GetChaseController();
+        ASSERT_NE(chaser, nullptr);
+        EXPECT_TRUE(chaser->GetComponent<Animation>()->IsPlaying("Attack"));
     }
+}
+
+// The store shows each character idling: the clip player's idle clip, or the state machine at rest.
+TEST_F(RunLookScene, TheStorePreviewsEachVehicleIdling) {
+    Load(0);
+    GUIManager* gui = GUIManager::instance.Get();
+    ASSERT_NE(gui, nullptr);
+    gui->ShowGUI(GUIState::Store);
+    for (int character : {0, 1, 2}) {
+        SCOPED_TRACE("character " + std::to_string(character));
+        GameObject* preview = gui->GetStoreItemPreview();
+        ASSERT_NE(preview, nullptr);
+        auto* previewLook = preview->GetComponent<PlayerAnimation>();
+        ASSERT_NE(previewLook, nullptr);
+        Step(10);
+        if (previewLook->useMecanim) {
+            auto* machine = preview->GetComponent<Animator>();
+            ASSERT_NE(machine, nullptr);
+            EXPECT_TRUE(machine->enabled());
+            EXPECT_EQ(machine->GetFloat("Speed"), 0);
+            EXPECT_EQ(machine->GetCurrentAnimatorStateInfo(0).fullPathHash,
+                      Animator::StringToHash("Base Layer.Idle"));
+        } else {
+            auto* previewClips = preview->GetComponent<Animation>();
+            ASSERT_NE(previewClips, nullptr);
+            EXPECT_TRUE(previewClips->enabled());
+            EXPECT_TRUE(previewClips->IsPlaying("Idle"));
+        }
+        EXPECT_FALSE(previewLook->enabled()) << "the preview's scripts stay off";
+        gui->RotateStoreItem(true);
+    }
+    EXPECT_EQ(PlayerController::instance.Get(), player) << "the run's vehicle stays the player";
 }
 
 } // namespace

@@ -132,8 +132,12 @@ TEST_F(RunTrack, PiecesMeetEndToEndThroughSlopesAndJunctions) {
 
 TEST_F(RunTrack, JunctionBranchesGrowOnePlatformPerPassAndTheUntakenOneGoes) {
     TrackTour tour(*generator);
-    // Run until the centre stops at a junction with both branches.
-    for (int i = 0; i < 4000 && !generator->GetTurnPlatform(ObjectLocation::Center); ++i) tour.Advance(0.5f);
+    // Run until the centre stops at a junction with both branches, the tour's next turn a right one.
+    auto waiting = [&] {
+        const PlatformObject* j = generator->GetTurnPlatform(ObjectLocation::Center);
+        return j && j->leftTurn && j->rightTurn && tour.NextTurnRight();
+    };
+    for (int i = 0; i < 20000 && !waiting(); ++i) tour.Advance(0.5f);
     PlatformObject* junction = generator->GetTurnPlatform(ObjectLocation::Center);
     ASSERT_TRUE(junction);
     ASSERT_TRUE(junction->leftTurn && junction->rightTurn);
@@ -284,7 +288,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0xf26f5731aa15f627") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0xdad2c56e26dda43c") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace

@@ -93,7 +93,9 @@ std::string InputRecorder::Text() const {
     out += "screen " + std::to_string(h.width) + " " + std::to_string(h.height) + "\n";
     out += "step " + Num(h.step) + "\n";
     if (h.splitView) out += "split\n";
-    if (h.autopilot) out += "autopilot\n";
+    if (h.autopilot)
+        out += h.autopilotSkill == 1 ? "autopilot\n" : "autopilot " + Num(h.autopilotSkill) + "\n";
+    if (h.play) out += "play\n";
     if (h.frames >= 0) out += "frames " + std::to_string(h.frames) + "\n";
     if (h.clock.set) {
         char buf[256];

@@ -395,8 +395,8 @@ void ParseHeld(LineParser& p, Input::Held& h) {
 void ParseHeader(LineParser& p, InputScript& s) {
     constexpr const char* Inputs[] = {"key",   "mouse",  "move", "click", "tap", "touch",
                                       "swipe", "scroll", "tilt", "pad",   "app"};
-    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split",
-                                       "autopilot", "date",  "daily",  "clock",  "held", "pref"};
+    constexpr const char* Headers[] = {"seed",      "scene", "screen", "frames", "step", "split", "autopilot",
+                                       "play",      "date",  "daily",  "clock",  "held", "pref"};
     std::string what = p.More() && !p.Peek().quoted ? p.Peek().text : "";
     if (IndexIn(Inputs, what) >= 0) {
         p.Fail("a time (seconds such as 2.5) or a frame (such as 150f) before '" + what + "'");
@@ -404,8 +404,8 @@ void ParseHeader(LineParser& p, InputScript& s) {
     }
     if (IndexIn(Headers, what) < 0) {
         p.Fail(
-            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, date, "
-            "daily, clock, held or pref)");
+            "a time or a frame, or a header line (seed, scene, screen, frames, step, split, autopilot, play, "
+            "date, daily, clock, held or pref)");
         return;
     }
     p.Skip();
@@ -425,6 +425,9 @@ void ParseHeader(LineParser& p, InputScript& s) {
         s.splitView = true;
     } else if (what == "autopilot") {
         s.autopilot = true;
+        if (p.More()) s.autopilotSkill = p.Float("the autopilot's skill", 0, 1);
+    } else if (what == "play") {
+        s.play = true;
     } else if (what == "daily") {
         s.daily = true;
     } else if (what == "date") {

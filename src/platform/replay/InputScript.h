@@ -66,9 +66,11 @@ struct InputScript {
     std::string scene;
     int width = 0, height = 0; // 0: as the run has it
     bool splitView = false;
-    bool autopilot = false; // the race autopilot drives, as with --autopilot
-    std::string date;       // the day it was played ("2026-12-23"); empty: today
-    bool daily = false;     // the day's challenge
+    bool autopilot = false; // the autopilot drives, as with --autopilot
+    float autopilotSkill = 1;
+    bool play = false;  // a run scene's run starts at once, as its play button starts it
+    std::string date;   // the day it was played ("2026-12-23"); empty: today
+    bool daily = false; // the day's challenge
     // Where the engine's clocks stood when a recording started in the middle of a session (a race
     // started from the menu); a replay starts its engine there.
     struct Clock {

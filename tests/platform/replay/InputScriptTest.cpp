@@ -76,6 +76,7 @@ TEST(InputScript, BadLinesNameTheFileTheLineAndWhatWasExpected) {
         {"pref coin many",
          "t.txt:1: expected a value: an integer, a float with a decimal point or a quoted text"},
         {"step 0", "t.txt:1: expected seconds per frame (more than 0, at most 1)"},
+        {"autopilot 2", "t.txt:1: expected the autopilot's skill from 0 to 1, found '2'"},
         {"1 click \"Race", "t.txt:1: expected a closing \" for the text"},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,8 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
                            "scene \"Dravik menu\"   # the scene\n"
                            "screen 800 600\n"
                            "frames 900\n"
-                           "autopilot\n"
+                           "autopilot 0.25\n"
+                           "play\n"
                            "pref \"Best Score\" 430\n"
                            "pref Musicsave 0.5\n"
                            "pref name \"a \\\"quoted\\\" text\"\n"
@@ -106,6 +108,8 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
     EXPECT_EQ(s.height, 600);
     EXPECT_EQ(s.frames, 900);
     EXPECT_TRUE(s.autopilot);
+    EXPECT_FLOAT_EQ(s.autopilotSkill, 0.25f);
+    EXPECT_TRUE(s.play);
     ASSERT_EQ(s.prefs.size(), 3u);
     EXPECT_EQ(s.prefs[0].first, "Best Score");
     EXPECT_EQ(s.prefs[0].second.i, 430);
@@ -124,7 +128,7 @@ TEST(InputScript, ReadsTheHeaderAndTurnsTimesIntoFramesInFrameOrder) {
     EXPECT_EQ(s.actions[1].point, (Vector2{10, 20}));
     EXPECT_EQ(s.actions[2].frame, 31);
     EXPECT_EQ(s.actions[3].frame, 150);
-    EXPECT_EQ(s.actions[3].line, 10);
+    EXPECT_EQ(s.actions[3].line, 11);
 }
 
 TEST(InputScript, AStepHeaderSetsWhatSecondsMeanWhereverItStands) {

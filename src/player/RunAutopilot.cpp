@@ -1,0 +1,510 @@
+#include "player/RunAutopilot.h"
+
+#include "game/GameManager.h"
+#include "objects/MovingObstacleObject.h"
+#include "objects/ObstacleObject.h"
+#include "objects/PlatformObject.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "player/DeathTrigger.h"
+#include "player/PlayerController.h"
+#include "player/RunDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmora::Player {
+
+VELMORA_REGISTER_COMPONENT(RunAutopilot)
+
+using Game::GameManager;
+using InfiniteGenerator::InfiniteObjectGenerator;
+using InfiniteObjects::InfiniteObject;
+using InfiniteObjects::ObstacleObject;
+using InfiniteObjects::PlatformObject;
+using Platform::Vector3;
+
+namespace {
+// A sliding vehicle keeps this share of its height (the player's slide).
+constexpr float SlideHeightShare = 0.4f;
+// Room kept above what is jumped and below what is slid under, and how far past a hole's edge the
+// vehicle stays in the air.
+constexpr float Clearance = 0.1f;
+constexpr float HoleMargin = 0.3f;
+// Holes shorter than this are cracks the ground ray steps over.
+constexpr float SmallestHole = 0.3f;
+// A slide starts this long before the vehicle meets what it slides under.
+constexpr float SlideLead = 0.06f;
+// Shots are fired from no farther than this, and a shot flies at about this speed.
+constexpr float ShotRange = 40;
+constexpr float ShotSpeed = 30;
+// Preferences between lanes of equal safety, in seconds of free lane: a lane with nothing to do in
+// it for a while, each coin ahead, and each lane crossed to get there.
+constexpr float QuietLaneBonus = 0.2f;
+constexpr float QuietTime = 1.5f;
+constexpr float CoinBonus = 0.05f;
+constexpr float CoinLookAhead = 1.5f;
+constexpr float CrossingCost = 0.25f;
+constexpr float Hysteresis = 0.1f;
+constexpr float JunctionMissShare = 0.2f;
+
+unsigned LaneBit(int lane) {
+    return 1u << static_cast<unsigned>(lane + 1);
+}
+
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t h = a * 0x9e3779b97f4a7c15ull ^ (b + 0x632be59bd9b4e019ull + (a << 6) + (a >> 2));
+    return h ^ (h >> 31);
+}
+
+std::uint64_t IdOf(const void* object, unsigned salt) {
+    return Mix(reinterpret_cast<std::uintptr_t>(object), salt);
+}
+} // namespace
+
+void RunAutopilot::Describe(Platform::TypeBuilder& t) {
+    Behaviour::Describe(t);
+    t.Field("skill", &RunAutopilot::skill).Range(0, 1);
+    t.Field("slowestReaction", &RunAutopilot::slowestReaction).Range(0, 10);
+    t.Field("worstTiming", &RunAutopilot::worstTiming).Range(0, 1);
+    t.Field("worstMissChance", &RunAutopilot::worstMissChance).Range(0, 1);
+    t.Field("lookAhead", &RunAutopilot::lookAhead).Range(0.1, 60);
+    t.Field("leaveLaneBefore", &RunAutopilot::leaveLaneBefore).Range(0, 60);
+}
+
+RunAutopilot* RunAutopilot::TakeOver(float skill) {
+    PlayerController* player = PlayerController::instance.Get();
+    if (!player) return nullptr;
+    auto* pilot = player->GetComponent<RunAutopilot>();
+    if (!pilot) pilot = player->gameObject().AddComponent<RunAutopilot>();
+    pilot->skill = std::clamp(skill, 0.0f, 1.0f);
+    if (!pilot->enabled()) pilot->SetEnabled(true);
+    return pilot;
+}
+
+void RunAutopilot::OnEnable() {
+    // Its own stream, seeded once from the game's, so its choices never shift the track's draws
+    // beyond this one.
+    random = Platform::Random::Next();
+    choices_.clear();
+    wantedSince = -1;
+    junctionAsked = nullptr;
+    junctionSeen = -1;
+}
+
+float RunAutopilot::Uniform() {
+    // splitmix64
+    std::uint64_t z = (random += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+float RunAutopilot::ApexTime() const {
+    if (!player || player->gravity >= 0) return 0;
+    return std::sqrt(2 * player->jumpHeight / -player->gravity);
+}
+
+float RunAutopilot::JumpWindow(float height) const {
+    if (!player || player->gravity >= 0 || height >= player->jumpHeight) return 0;
+    float g = -player->gravity;
+    float v0 = std::sqrt(2 * g * player->jumpHeight);
+    return 2 * std::sqrt(v0 * v0 - 2 * g * std::max(0.0f, height)) / g;
+}
+
+bool RunAutopilot::Clearable(const Hazard& h) const {
+    switch (h.kind) {
+    case HazardKind::Jump:
+    case HazardKind::Pit:
+        return h.exit - h.enter <= JumpWindow(h.height);
+    case HazardKind::Top:
+        return player && h.height < player->jumpHeight + (driver ? driver->groundRayHeight : 0);
+    case HazardKind::Duck:
+        return player && h.height > standingHeight * SlideHeightShare + Clearance &&
+               h.exit - h.enter <= player->slideDuration - SlideLead;
+    case HazardKind::Wall:
+        return false;
+    }
+    return false;
+}
+
+float RunAutopilot::TimeTo(float distance, float speed, float extra, float startsAt) {
+    speed = std::max(speed, 0.5f);
+    if (extra <= 0 || distance <= startsAt) return distance / (speed + std::max(extra, 0.0f));
+    return (distance - startsAt) / speed + startsAt / (speed + extra);
+}
+
+void RunAutopilot::OnUpdate() {
+    GameManager* game = GameManager::instance;
+    if (!game || !game->IsGameActive() || game->IsGamePaused()) return;
+    if (!player) {
+        player = GetComponent<PlayerController>();
+        driver = GetComponent<RunDriver>();
+        if (auto* capsule = GetComponent<Platform::CapsuleCollider>()) {
+            radius = capsule->radius;
+            standingHeight = capsule->height;
+        }
+    }
+    InfiniteObjectGenerator* generator = InfiniteObjectGenerator::instance;
+    if (!player || !driver || !generator) return;
+
+    Frame frame;
+    frame.origin = player->transform().position();
+    Vector3 forward = player->targetRotation * Vector3::Forward();
+    frame.forward = Vector3(forward.x, 0, forward.z).Normalized();
+    frame.right = Vector3(frame.forward.z, 0, -frame.forward.x);
+    frame.centre = player->targetPosition - frame.right * player->targetHorizontalPosition;
+    frame.speed = driver->ForwardSpeed();
+    Sense(frame);
+    if (skill > 0) Act(frame);
+}
+
+// ---- what it sees -------------------------------------------------------------------------------
+
+void RunAutopilot::AddHazard(Hazard hazard) {
+    if (hazard.exit < 0 || hazard.enter > lookAhead || hazard.lanes == 0) return;
+    hazards_.push_back(hazard);
+}
+
+void RunAutopilot::Sense(const Frame& frame) {
+    hazards_.clear();
+    for (auto& c : cover_) c.clear();
+    for (int& c : coins_) c = 0;
+    InfiniteObjectGenerator& generator = *InfiniteObjectGenerator::instance;
+    generator.GetPlacedPieces(pieces_);
+    float slot = generator.slotDistance;
+    for (const auto& piece : pieces_) {
+        if (piece.location != Game::ObjectLocation::Center) continue;
+        if (piece.type == Game::ObjectType::Obstacle) {
+            SenseObstacle(frame, *piece.object);
+        } else if (piece.type == Game::ObjectType::Coin) {
+            Vector3 d = piece.object->transform().position() - frame.origin;
+            float along = Vector3::Dot(d, frame.forward);
+            if (along < 0 || along > CoinLookAhead * frame.speed) continue;
+            float lateral = Vector3::Dot(piece.object->transform().position() - frame.centre, frame.right);
+            int lane = static_cast<int>(std::lround(lateral / std::max(slot, 0.01f)));
+            if (lane >= -1 && lane <= 1) coins_[lane + 1] += 1;
+        }
+    }
+    SensePlatforms(frame);
+    std::sort(hazards_.begin(), hazards_.end(),
+              [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
+}
+
+void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& object) {
+    const auto* obstacle = dynamic_cast<const ObstacleObject*>(&object);
+    if (!obstacle || !obstacle->CollidesWithPlayer()) return;
+    const auto* collider = obstacle->GetComponentInChildren<Platform::Collider>();
+    if (!collider) return;
+    Platform::Bounds bounds = collider->bounds();
+    Vector3 lo = bounds.min(), hi = bounds.max();
+    float alongMin = INFINITY, alongMax = -INFINITY, latMin = INFINITY, latMax = -INFINITY;
+    for (float x : {lo.x, hi.x})
+        for (float z : {lo.z, hi.z}) {
+            Vector3 corner(x, 0, z);
+            float along = Vector3::Dot(corner - frame.origin, frame.forward);
+            float lateral = Vector3::Dot(corner - frame.centre, frame.right);
+            alongMin = std::min(alongMin, along);
+            alongMax = std::max(alongMax, along);
+            latMin = std::min(latMin, lateral);
+            latMax = std::max(latMax, lateral);
+        }
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    Hazard h{};
+    for (int lane = -1; lane <= 1; ++lane) {
+        float x = static_cast<float>(lane) * slot;
+        if (x > latMin - radius + 0.05f && x < latMax + radius - 0.05f) h.lanes |= LaneBit(lane);
+    }
+    float extra = 0, startsAt = 0;
+    if (const auto* moving = dynamic_cast<const InfiniteObjects::MovingObstacleObject*>(obstacle)) {
+        extra = moving->forwardSpeed;
+        startsAt = moving->IsMoving() ? INFINITY : std::sqrt(moving->startMoveSquaredDistance);
+    }
+    h.enter = TimeTo(alongMin - radius, frame.speed, extra, startsAt);
+    h.exit = TimeTo(alongMax + radius, frame.speed, extra, startsAt);
+    float base = obstacle->transform().position().y;
+    float bottom = lo.y - base, top = hi.y - base;
+    if (obstacle->canRunOnTop) {
+        h.kind = HazardKind::Top;
+        h.height = top;
+    } else if (bottom > standingHeight * SlideHeightShare + Clearance) {
+        h.kind = HazardKind::Duck;
+        h.height = bottom;
+    } else if (player && top + Clearance < player->jumpHeight) {
+        h.kind = HazardKind::Jump;
+        h.height = top + Clearance;
+    } else {
+        h.kind = HazardKind::Wall;
+        h.height = top;
+    }
+    h.destructible = obstacle->isDestructible;
+    h.id = IdOf(obstacle, 0);
+    AddHazard(h);
+}
+
+// The ground and the pit volumes of a platform, in its own axes: a pool copy keeps its children,
+// so they are read once per copy.
+const std::vector<RunAutopilot::Box>& RunAutopilot::BoxesOf(const PlatformObject& platform) {
+    auto found = boxes_.find(&platform);
+    if (found != boxes_.end()) return found->second;
+    std::vector<Box>& boxes = boxes_[&platform];
+    std::vector<Platform::Collider*> colliders;
+    platform.gameObject().GetComponentsInChildren(colliders, true);
+    const Platform::Transform& frame = platform.transform();
+    for (Platform::Collider* collider : colliders) {
+        // What stands on the platform is sensed on its own.
+        if (collider->GetComponentInParent<InfiniteObject>() != &platform) continue;
+        bool pit = collider->GetComponent<DeathTrigger>() != nullptr;
+        bool ground = !collider->isTrigger &&
+                      ((1u << static_cast<unsigned>(collider->gameObject().layer())) & player->platformLayer);
+        if (!pit && !ground) continue;
+        Platform::Bounds world = collider->bounds();
+        Platform::Bounds local{frame.InverseTransformPoint(world.min()), {}};
+        local.Encapsulate(frame.InverseTransformPoint(world.max()));
+        local.Encapsulate(frame.InverseTransformPoint(Vector3(world.min().x, world.min().y, world.max().z)));
+        local.Encapsulate(frame.InverseTransformPoint(Vector3(world.max().x, world.min().y, world.min().z)));
+        boxes.push_back({local.min(), local.max(), pit});
+    }
+    return boxes;
+}
+
+void RunAutopilot::SensePlatforms(const Frame& frame) {
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    for (const auto& piece : pieces_) {
+        if (piece.location != Game::ObjectLocation::Center || piece.type != Game::ObjectType::Platform)
+            continue;
+        const auto& platform = static_cast<const PlatformObject&>(*piece.object);
+        const Platform::Transform& node = platform.transform();
+        for (const Box& box : BoxesOf(platform)) {
+            float alongMin = INFINITY, alongMax = -INFINITY, latMin = INFINITY, latMax = -INFINITY;
+            for (float x : {box.min.x, box.max.x})
+                for (float z : {box.min.z, box.max.z}) {
+                    Vector3 corner = node.TransformPoint(Vector3(x, 0, z));
+                    float along = Vector3::Dot(corner - frame.origin, frame.forward);
+                    float lateral = Vector3::Dot(corner - frame.centre, frame.right);
+                    alongMin = std::min(alongMin, along);
+                    alongMax = std::max(alongMax, along);
+                    latMin = std::min(latMin, lateral);
+                    latMax = std::max(latMax, lateral);
+                }
+            if (alongMax < 0) continue;
+            if (!box.pit) {
+                for (int lane = -1; lane <= 1; ++lane) {
+                    float x = static_cast<float>(lane) * slot;
+                    if (x >= latMin && x <= latMax)
+                        cover_[lane + 1].push_back({alongMin, alongMax, &platform});
+                }
+                continue;
+            }
+            // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
+            // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
+            // slope ahead is level with the vehicle by the time it gets there.
+            float top = box.max.y;
+            if (top < -0.5f) continue;
+            Hazard h{};
+            h.kind = HazardKind::Pit;
+            for (int lane = -1; lane <= 1; ++lane) {
+                float x = static_cast<float>(lane) * slot;
+                if (x > latMin - radius + 0.05f && x < latMax + radius - 0.05f) h.lanes |= LaneBit(lane);
+            }
+            h.enter = TimeTo(alongMin - radius, frame.speed, 0, 0);
+            h.exit = TimeTo(alongMax + radius, frame.speed, 0, 0);
+            h.height = std::max(top, 0.0f) + Clearance;
+            h.id = IdOf(&box, 1);
+            AddHazard(h);
+        }
+    }
+    // A hole is where no platform covers the lane; beyond the newest platform the track is not
+    // laid yet, and the centre track ends at a junction.
+    for (int lane = -1; lane <= 1; ++lane) {
+        auto& cover = cover_[lane + 1];
+        std::sort(cover.begin(), cover.end(), [](const Cover& a, const Cover& b) { return a.from < b.from; });
+        float reached = 0;
+        const PlatformObject* before = nullptr;
+        for (const Cover& c : cover) {
+            if (c.from > reached + SmallestHole) {
+                Hazard h{};
+                h.kind = HazardKind::Pit;
+                h.lanes = LaneBit(lane);
+                h.enter = TimeTo(reached - HoleMargin, frame.speed, 0, 0);
+                h.exit = TimeTo(c.from + HoleMargin, frame.speed, 0, 0);
+                h.height = Clearance;
+                h.id =
+                    IdOf(before ? static_cast<const void*>(before) : &cover, static_cast<unsigned>(lane + 2));
+                AddHazard(h);
+            }
+            if (c.to > reached) {
+                reached = c.to;
+                before = c.platform;
+            }
+        }
+    }
+}
+
+// ---- what it does -------------------------------------------------------------------------------
+
+RunAutopilot::Choice& RunAutopilot::ChoiceFor(std::uint64_t id) {
+    auto [it, added] = choices_.try_emplace(id);
+    if (added) {
+        float lack = 1 - skill;
+        it->second.miss = Uniform() < worstMissChance * lack * lack;
+        it->second.timing = (Uniform() * 2 - 1) * worstTiming * lack;
+    }
+    it->second.seen = true;
+    return it->second;
+}
+
+float RunAutopilot::Blocked(int lane) const {
+    for (const Hazard& h : hazards_) {
+        if (!(h.lanes & LaneBit(lane)) || h.exit < 0) continue;
+        auto choice = choices_.find(h.id);
+        if (choice != choices_.end() && choice->second.miss) continue;
+        if (!Clearable(h)) return h.enter;
+    }
+    return INFINITY;
+}
+
+bool RunAutopilot::Enterable(int lane, float within) const {
+    for (const Hazard& h : hazards_) {
+        if (!(h.lanes & LaneBit(lane)) || h.exit < 0 || h.enter > within) continue;
+        auto choice = choices_.find(h.id);
+        if (choice != choices_.end() && choice->second.miss) continue;
+        return false;
+    }
+    return true;
+}
+
+int RunAutopilot::ChooseLane(int current, float now) {
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    float crossing = slot / std::max(player->horizontalSpeed, 0.1f) + 0.1f;
+    auto score = [&](int lane) {
+        float s = std::min(Blocked(lane), lookAhead);
+        bool quiet = true;
+        for (const Hazard& h : hazards_)
+            if ((h.lanes & LaneBit(lane)) && h.exit >= 0 && h.enter < QuietTime) quiet = false;
+        if (quiet) s += QuietLaneBonus;
+        return s + CoinBonus * static_cast<float>(coins_[lane + 1]) -
+               CrossingCost * static_cast<float>(std::abs(lane - current));
+    };
+    int best = current;
+    float bestScore = score(current) + Hysteresis;
+    for (int lane = -1; lane <= 1; ++lane) {
+        if (lane == current) continue;
+        // Every lane on the way must be free while the vehicle crosses it.
+        bool reachable = true;
+        int step = lane > current ? 1 : -1;
+        for (int l = current + step, n = 1;; l += step, ++n) {
+            if (!Enterable(l, crossing * static_cast<float>(n))) reachable = false;
+            if (l == lane) break;
+        }
+        if (!reachable) continue;
+        float s = score(lane);
+        if (s > bestScore) {
+            best = lane;
+            bestScore = s;
+        }
+    }
+    // Only worth leaving a lane for: a hazard no action gets past, or a clearly better lane.
+    if (best != current && Blocked(current) >= leaveLaneBefore && score(best) < score(current) + 0.5f)
+        best = current;
+    if (best == current) {
+        wantedSince = -1;
+        return current;
+    }
+    if (wantedSince < 0 || wantedLane != best) {
+        wantedLane = best;
+        wantedSince = now;
+        laneReaction = slowestReaction * (1 - skill) * (0.5f + Uniform());
+    }
+    return now - wantedSince >= laneReaction ? best : current;
+}
+
+bool RunAutopilot::ActOn(const Hazard& h) {
+    float dt = Platform::Time::deltaTime();
+    const Choice& choice = choices_.at(h.id);
+    switch (h.kind) {
+    case HazardKind::Jump:
+    case HazardKind::Pit:
+    case HazardKind::Top: {
+        if (!Clearable(h)) return false;
+        // The top of the jump over the middle of what is jumped, or at its front edge for
+        // something to land on.
+        float at = h.kind == HazardKind::Top ? h.enter : (h.enter + h.exit) * 0.5f;
+        float takeOff = at - ApexTime() + choice.timing;
+        // Late is still better than never, as long as the jump clears it.
+        if (takeOff <= dt * 0.5f && !player->InAir()) driver->RequestJump();
+        return true;
+    }
+    case HazardKind::Duck: {
+        if (!Clearable(h)) return false;
+        float start = h.enter - SlideLead + choice.timing;
+        // In the air the slide pulls the vehicle down first.
+        if (player->InAir()) start -= ApexTime() * 0.5f;
+        if (start <= dt * 0.5f && !player->isSliding) driver->RequestSlide();
+        return true;
+    }
+    case HazardKind::Wall:
+        return false;
+    }
+    return false;
+}
+
+void RunAutopilot::Turn(const Frame& frame) {
+    InfiniteObjectGenerator& generator = *InfiniteObjectGenerator::instance;
+    Vector3 spawn = generator.GetSpawnDirection();
+    if (!Vector3::Approximately(spawn, lastSpawnDirection, 1e-4f)) junctionAsked = nullptr;
+    lastSpawnDirection = spawn;
+    const PlatformObject* junction = generator.GetTurnPlatform(Game::ObjectLocation::Center);
+    if (!junction || junction == junctionAsked) return;
+    float distance = Vector3::Dot(junction->transform().position() - frame.origin, frame.forward);
+    if (distance > driver->turnRequestDistance * 0.75f && player->GetPlatform() != junction) return;
+    float now = Platform::Time::time();
+    if (junctionSeen < 0) {
+        junctionSeen = now;
+        turnReaction = slowestReaction * (1 - skill) * (0.5f + Uniform());
+    }
+    if (now - junctionSeen < turnReaction) return;
+    junctionAsked = junction;
+    junctionSeen = -1;
+    // A junction is much harder to overlook than an obstacle.
+    float lack = 1 - skill;
+    if (Uniform() < worstMissChance * lack * lack * JunctionMissShare) return;
+    bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
+    driver->RequestSideways(right);
+}
+
+void RunAutopilot::Act(const Frame& frame) {
+    for (auto& [id, choice] : choices_) choice.seen = false;
+    for (const Hazard& h : hazards_) ChoiceFor(h.id);
+    std::erase_if(choices_, [](const auto& entry) { return !entry.second.seen; });
+
+    Turn(frame);
+    float now = Platform::Time::time();
+    int lane = static_cast<int>(player->GetCurrentSlotPosition());
+    // By a junction a sideways input is a turn, so the lane stays.
+    const PlatformObject* junction =
+        InfiniteObjectGenerator::instance->GetTurnPlatform(Game::ObjectLocation::Center);
+    bool byJunction = player->AbovePlatform(true) ||
+                      (junction && Vector3::Dot(junction->transform().position() - frame.origin,
+                                                frame.forward) < driver->turnRequestDistance + 1);
+    if (!byJunction && !player->InAir()) {
+        int wanted = ChooseLane(lane, now);
+        if (wanted != lane) driver->RequestSideways(wanted > lane);
+    }
+
+    for (const Hazard& h : hazards_) {
+        if (!(h.lanes & LaneBit(lane)) || h.enter < 0 || choices_.at(h.id).miss) continue;
+        if (ActOn(h)) break;
+        // Nothing gets past it in this lane: shoot it if it can be destroyed and the shot arrives in time.
+        float distance = h.enter * frame.speed;
+        if (h.destructible && distance < ShotRange && distance / ShotSpeed + 0.15f < h.enter)
+            driver->RequestAttack();
+        break;
+    }
+}
+
+} // namespace Velmora::Player

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "generator/InfiniteObjectGenerator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Vector3.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace Velmora::InfiniteObjects {
+class InfiniteObject;
+class PlatformObject;
+} // namespace Velmora::InfiniteObjects
+
+namespace Velmora::Player {
+
+class PlayerController;
+class RunDriver;
+
+// Plays the run on its own, through the run driver's actions as a player's keys would: it reads the
+// track ahead (the lanes, each obstacle and its kind, holes and pit volumes, the junction and its
+// branches) and jumps, slides, changes lane, shoots and turns. Skill 1 is a very good player; lower
+// skills react later, time their actions worse and now and then overlook a hazard (drawn from a
+// source seeded from the game's random source); skill 0 takes no action at all. Tests, headless runs
+// (--autopilot) and the balance tool use it.
+class RunAutopilot : public Platform::Behaviour {
+    VELMORA_COMPONENT(RunAutopilot)
+public:
+    float skill = 1;
+    // At skill 0 (they shrink to nothing at skill 1): the longest delay before a lane change or a
+    // turn is acted on, the worst early or late timing of a jump or slide, and the chance of
+    // overlooking a hazard altogether.
+    float slowestReaction = 0.5f;
+    float worstTiming = 0.1f;
+    float worstMissChance = 0.4f;
+    // How far ahead (in seconds) hazards are looked at, and how soon a lane must be left before a
+    // hazard no action gets past.
+    float lookAhead = 3;
+    float leaveLaneBefore = 1.2f;
+
+    static void Describe(Platform::TypeBuilder& t);
+
+    // Hands the run's vehicle (if any) to its autopilot at `skill`, adding one where it has none.
+    static RunAutopilot* TakeOver(float skill);
+
+    void OnEnable() override;
+    void OnUpdate() override;
+
+    enum class HazardKind {
+        Jump, // low: jumped over
+        Duck, // high: slid under
+        Wall, // neither: another lane, or shot when it can be destroyed
+        Top,  // may be landed on: jumped onto
+        Pit,  // a hole or a pit volume: jumped over
+    };
+    // A hazard in the lanes ahead, measured in seconds from now: when the vehicle's body first
+    // meets it and when it has passed it (both at the speed it closes in at).
+    struct Hazard {
+        HazardKind kind;
+        unsigned lanes; // bit 0 the left lane, bit 1 the centre, bit 2 the right
+        float enter, exit;
+        // Jump, Top and Pit: the height the vehicle's feet must be above; Duck: its underside.
+        float height;
+        bool destructible;
+        std::uint64_t id;
+    };
+    // What it saw on its last update, nearest first.
+    const std::vector<Hazard>& hazards() const { return hazards_; }
+    // True when one action gets the vehicle past the hazard in its lanes: a jump that stays high
+    // enough for long enough, a slide long and low enough; a wall is left to a lane change or a shot.
+    bool Clearable(const Hazard& hazard) const;
+    // Seconds the vehicle stays above `height` in a jump, and how long after take-off it peaks.
+    float JumpWindow(float height) const;
+    float ApexTime() const;
+
+private:
+    struct Box {
+        Platform::Vector3 min, max; // in the platform's own axes
+        bool pit;
+    };
+    struct Choice {
+        bool miss;
+        float timing;
+        bool seen;
+    };
+    struct Frame {
+        Platform::Vector3 origin, forward, right, centre;
+        float speed;
+    };
+
+    void Sense(const Frame& frame);
+    void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
+    void SensePlatforms(const Frame& frame);
+    const std::vector<Box>& BoxesOf(const InfiniteObjects::PlatformObject& platform);
+    void AddHazard(Hazard hazard);
+    void Act(const Frame& frame);
+    void Turn(const Frame& frame);
+    bool ActOn(const Hazard& hazard);
+    int ChooseLane(int current, float now);
+    bool Enterable(int lane, float within) const;
+    float Blocked(int lane) const;
+    Choice& ChoiceFor(std::uint64_t id);
+    float Uniform();
+    // Seconds until the vehicle is `distance` ahead of where it is now, for a thing closing in at
+    // `extra` more than the run's speed once it is within `startsAt`.
+    static float TimeTo(float distance, float speed, float extra, float startsAt);
+
+    PlayerController* player = nullptr;
+    RunDriver* driver = nullptr;
+    std::uint64_t random = 0;
+    float radius = 0.5f, standingHeight = 2;
+    std::vector<Hazard> hazards_;
+    std::unordered_map<std::uint64_t, Choice> choices_;
+    std::unordered_map<const InfiniteObjects::PlatformObject*, std::vector<Box>> boxes_;
+    // The centre track's platforms ahead as the generator lists them, and the cover under each lane.
+    std::vector<InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece> pieces_;
+    struct Cover {
+        float from, to;
+        const InfiniteObjects::PlatformObject* platform;
+    };
+    std::vector<Cover> cover_[3];
+    int coins_[3] = {};
+    int wantedLane = 0;
+    float wantedSince = -1;
+    float laneReaction = 0, turnReaction = 0;
+    const InfiniteObjects::PlatformObject* junctionAsked = nullptr;
+    float junctionSeen = -1;
+    Platform::Vector3 lastSpawnDirection;
+};
+
+} // namespace Velmora::Player
