@@ -184,7 +184,8 @@ void RunSession::BeforeFrame(Engine& engine) {
 
 // The run scene's play button is the one that starts the game.
 void RunSession::PressPlay() {
-    if (!Game::GameManager::instance) return;
+    // The day's run starts itself.
+    if (!Game::GameManager::instance || Game::GameManager::instance->IsGameActive()) return;
     std::vector<Button*> buttons;
     for (Canvas* canvas : Canvas::Roots()) canvas->gameObject().GetComponentsInChildren(buttons);
     for (Button* button : buttons) {
