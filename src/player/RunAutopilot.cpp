@@ -49,6 +49,7 @@ constexpr float CoinBonus = 0.05f;
 constexpr float CoinLookAhead = 1.5f;
 constexpr float CrossingCost = 0.25f;
 constexpr float Hysteresis = 0.1f;
+constexpr float JunctionMissShare = 0.2f;
 
 unsigned LaneBit(int lane) {
     return 1u << static_cast<unsigned>(lane + 1);
@@ -469,7 +470,9 @@ void RunAutopilot::Turn(const Frame& frame) {
     if (now - junctionSeen < turnReaction) return;
     junctionAsked = junction;
     junctionSeen = -1;
-    if (ChoiceFor(IdOf(junction, static_cast<unsigned>(std::lround(now * 10)))).miss) return;
+    // A junction is much harder to overlook than an obstacle.
+    float lack = 1 - skill;
+    if (Uniform() < worstMissChance * lack * lack * JunctionMissShare) return;
     bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
     driver->RequestSideways(right);
 }
