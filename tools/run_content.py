@@ -167,7 +167,6 @@ class Runner:
         self.tallest = max(c.get("height", 2) for c in caps)
         self.widest = max(c.get("radius", 0.5) for c in caps)
         self.air_time = 2 * math.sqrt(2 * self.jump_height / self.gravity)
-        self.names = [t["name"] for t in players]
 
     def height_at(self, t):
         v0 = math.sqrt(2 * self.gravity * self.jump_height)
@@ -183,7 +182,6 @@ class Runner:
 
 
 SPEED_MIN = min(v for _, v in FORWARD_SPEED)
-SPEED_MAX = max(v for _, v in FORWARD_SPEED)
 STUMBLE = 3  # speed lost while stumbling after a hit (the vehicles' default)
 
 # Shapes and distances the checks below hold the pieces to.
@@ -645,8 +643,6 @@ def collidables(runner, gaps, turns):
 
 def track(runner):
     platforms, sceneries = [], []
-    kinds = ["Straight", "Short", "Slope Up", "Slope Down", "Gap", "Wide Gap", "Junction Left", "Junction Right",
-             "Junction T", "Curve Left", "Curve Right"]
     names = lambda ks: [themed(t, k) for t in THEMES for k in ks]
     gaps = names(["Gap", "Wide Gap"])
     turns = names(["Junction Left", "Junction Right", "Junction T", "Curve Left", "Curve Right"])
@@ -894,8 +890,7 @@ def check(runner, track_doc, collidables_doc):
     # ground. The nearest two obstacles can stand at the spacing less the longest platform plus the
     # nearest place on a platform; see the generator's collidable positions.
     lengths = {20: 3, 10: 1}
-    near = min(0.1 * L + 0.8 * L / (n + 1) for L, n in lengths.items())
-    worst = min(lengths) - max(lengths) + near
+    worst = min(lengths) - max(lengths) + near_position()
     steps = OBSTACLE_SPACING + [(math.inf, 0)]
     for (d, m), (nxt, _) in zip(steps, steps[1:]):
         slow, fast = speeds_from(d)
@@ -907,12 +902,12 @@ def check(runner, track_doc, collidables_doc):
     _, fast = speeds_from(0)
     for t in track_doc["templates"]:
         name = t["name"]
-        if not any(name.endswith(k) for k in ("Gap",)):
+        if not name.endswith("Gap"):
             continue
-        near, far = (c for c in t["children"] if c["name"] in ("Near", "Far"))
-        hole = (far["position"][2] - far["components"]["BoxCollider"]["size"][2] / 2) - \
-               (near["position"][2] + near["components"]["BoxCollider"]["size"][2] / 2)
-        solid = near["components"]["BoxCollider"]["size"][2]
+        near_slab, far_slab = (c for c in t["children"] if c["name"] in ("Near", "Far"))
+        hole = (far_slab["position"][2] - far_slab["components"]["BoxCollider"]["size"][2] / 2) - \
+               (near_slab["position"][2] + near_slab["components"]["BoxCollider"]["size"][2] / 2)
+        solid = near_slab["components"]["BoxCollider"]["size"][2]
         pts = [(v["startDistance"], v["startValue"]) for v in t["components"]["AppearanceProbability"]["occurProbabilities"]["values"]]
         slow, _ = speeds_from(first_distance(pts))
         need(slow * air > hole, "%s: a stumbling vehicle at %.0f units/s jumps %.1f over a hole of %.1f" % (name, slow, slow * air, hole))
@@ -930,6 +925,7 @@ def check(runner, track_doc, collidables_doc):
 
 
 def near_position():
+    """The nearest place to a platform's start where the generator stands a collidable."""
     return min(0.1 * L + 0.8 * L / (n + 1) for L, n in ((20, 3), (10, 1)))
 
 
