@@ -594,8 +594,10 @@ def menu_scene():
     for i, (name, need, colour) in enumerate(TROPHIES):
         slot = trophies.child(panel(f"Trophy{i + 1}", (0, 0), (50 + 86 * i, 78), (70, 70), colour))
         slot.child(panel(f"bl{i + 1}", (0, 0), (0, 0), (0, 0), (0.08, 0.08, 0.1, 0.92), amax=(1, 1)))
-        # Over the lock, so a trophy still to win shows its name too.
-        slot.child(label("Name", name, (0.5, 1), (0, -12), (66, 18), font=12, colour=(0.85, 0.85, 0.9, 1)))
+        # Over the lock, so a trophy still to win shows its name too, on a band that keeps it readable on the
+        # light trophies.
+        band = slot.child(panel("NameBand", (0, 1), (0, 0), (0, 20), (0, 0, 0, 0.5), amax=(1, 1), pivot=(0.5, 1)))
+        band.child(label("Name", name, (0, 0), size=(0, 0), font=12, colour=(0.92, 0.92, 0.95, 1), amax=(1, 1)))
         slot.child(label("Need", f"{need}", (0.5, 0.5), (0, 0), (70, 20), font=12))
     c.add("coin", Cointext=Ref("Canvas/Stats/Best", "Text"), Cointext2=Ref("Canvas/Stats/Coins", "Text"),
           bl1=Ref("Canvas/Trophies/Trophy1/bl1"), bl2=Ref("Canvas/Trophies/Trophy2/bl2"),
@@ -616,8 +618,14 @@ def menu_scene():
             cover.child(label("Need", f"{car['coins']:,} coins".replace(",", " "), (0.5, 0.5), (0, 20), (200, 26),
                               font=18))
             tile.add(COVER_COMPONENT[car["flag"]], takaro11=Ref(f"Canvas/Garage/Car{i + 1}/Cover"))
+            # A tap on the cover says what the car costs and how many coins are still missing.
+            cover.add("LockedCarPrice", carName=car["name"].upper(), notice=Ref("Canvas/PriceNotice", "TimedNotice"))
         else:
             tile.add("kocsi1megveve", takaro1=Ref(f"Canvas/Garage/Car{i + 1}/Cover"))
+    # Under the garage, where a tapped lock cover says what its car costs.
+    notice = c.child(panel("PriceNotice", (0.5, 1), (0, -234), (760, 70), (0.05, 0.06, 0.10, 0.92), active=False))
+    notice.child(label("Text", "", (0, 0), size=(-24, 0), font=20, amax=(1, 1)))
+    notice.add("TimedNotice", label=Ref("Canvas/PriceNotice/Text", "Text"), showFor=4)
     objs.append(c)
     shell_ui.menu(sys.modules[__name__], objs, c)
     return objs

@@ -130,7 +130,9 @@ def menu(rs, objs, canvas):
                 if any(t in LOCK_COMPONENTS for t, _ in tile.comps):
                     for cover in tile.children:
                         if cover.name == "Cover":
-                            lock_cover(cover)
+                            lock_cover(cover, pressed=[0.8, 0.8, 0.8, 1])
+                            path = f"{c}/Garage/{tile.name}/Cover"
+                            on_click(cover, call(rs, path, "LockedCarPrice.Tell"))
 
     vol = canvas.child(rs.panel("MusicVolume", (0.5, 0), (0, 262), (340, 44)))
     vol.child(rs.label("Caption", "MUSIC", (0, 0.5), (50, 0), (80, 24), font=16))
@@ -191,11 +193,11 @@ def dialog(panel):
     return lock_cover(panel)
 
 
-def lock_cover(cover):
-    """A locked car's cover takes the pointer, so the race button under it cannot be clicked. It keeps
-    its looks under the pointer: there is nothing to press."""
+def lock_cover(cover, pressed=(1, 1, 1, 1)):
+    """A cover takes the pointer, so the buttons under it cannot be clicked. It keeps its looks under the
+    pointer; a locked car's cover darkens a little while pressed, as its tap tells the car's price."""
     white = [1, 1, 1, 1]
-    cover.add("Button", normalColor=white, highlightedColor=white, pressedColor=white, selectedColor=white)
+    cover.add("Button", normalColor=white, highlightedColor=white, pressedColor=list(pressed), selectedColor=white)
     return cover
 
 

@@ -272,8 +272,10 @@ void Frontend::ThrottleOffscreen() {
 void Frontend::DrawView(const Camera* camera, int width, int height, float eyeShift) {
     if (camera) {
         float aspect = height > 0 ? float(width) / float(height) : 1;
-        Quaternion turn = stereoActive() ? stereo_->headTurn() : Quaternion::Identity();
-        ViewParams view = ViewParams::FromCamera(*camera, aspect, eyeShift, turn);
+        bool eyes = stereoActive();
+        Quaternion turn = eyes ? stereo_->headTurn() : Quaternion::Identity();
+        // Each eye has half the window: it still sees as far to the sides as the window would.
+        ViewParams view = ViewParams::FromCamera(*camera, aspect, eyeShift, turn, eyes ? 2 * aspect : 0);
         scene_.Render(engine_.ActiveScene(), view);
         particles_.Render(view);
         textMeshes_.Render(engine_.ActiveScene(), view, text_);

@@ -3,6 +3,7 @@
 
 #include "frontend/Gl.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Scene.h"
 #include "platform/media/Camera.h"
 
@@ -98,7 +99,8 @@ void FrustumPlanes(const Matrix4& vp, Plane out[6]) {
 
 } // namespace
 
-ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeShift, Quaternion turn) {
+ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeShift, Quaternion turn,
+                                  float wideAspect) {
     const Transform& t = camera.transform();
     Quaternion rotation = t.rotation() * turn;
     Vector3 eye = t.position() + rotation * Vector3{eyeShift, 0, 0};
@@ -107,8 +109,12 @@ ViewParams ViewParams::FromCamera(const Camera& camera, float aspect, float eyeS
     v.view = Matrix4::View(eye, rotation);
     float nearClip = std::max(0.01f, camera.nearClip);
     float farClip = std::max(nearClip + 0.1f, camera.farClip);
-    v.projection =
-        Matrix4::Perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
+    float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    if (wideAspect > aspect && aspect > 0) {
+        float halfTan = std::tan(Mathf::Deg2Rad * fov * 0.5f) * wideAspect / aspect;
+        fov = std::max(fov, std::min(MaxFieldOfView, 2 * Mathf::Rad2Deg * std::atan(halfTan)));
+    }
+    v.projection = Matrix4::Perspective(fov, aspect, nearClip, farClip);
     v.background = camera.background;
     v.farClip = farClip;
     v.layerMask = camera.CullingMask();

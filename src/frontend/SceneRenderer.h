@@ -30,8 +30,12 @@ struct ViewParams {
     std::array<float, 32> layerCullDistances{};
 
     // `eyeShift` moves the eye along the camera's right (metres); `turn` turns the view after the pose.
+    // With `wideAspect` above `aspect` the view opens up and down until it is as wide as a picture of that
+    // aspect would be: an eye of the headset view sees as far to the sides as the whole window.
     static ViewParams FromCamera(const Platform::Camera& camera, float aspect, float eyeShift = 0,
-                                 Platform::Quaternion turn = Platform::Quaternion::Identity());
+                                 Platform::Quaternion turn = Platform::Quaternion::Identity(),
+                                 float wideAspect = 0);
+    static constexpr float MaxFieldOfView = 120;
 };
 
 struct SceneRenderStats {

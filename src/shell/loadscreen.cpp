@@ -3,27 +3,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
-#include <memory>
-
 namespace Velmora::Game {
 
 using namespace Platform;
 
 VELMORA_REGISTER_COMPONENT(loadscreen)
 
-namespace {
-// Kept by the engine, which lives as long as the program: the splash was shown in this run.
-struct SplashShown : EngineSystem {};
-} // namespace
-
-// The splash greets the program's start only; a menu that comes back after a race opens at once.
+// The program's first scene starts in its first frame (frame 1). A replay restores the frame count of its
+// recording, so it shows the splash when the game it plays did.
 void loadscreen::OnStart() {
-    Engine* engine = Engine::Current();
-    if (engine->FindSystem<SplashShown>()) {
+    if (Engine::Current()->frameCount > 1) {
         Destroy(&gameObject());
         return;
     }
-    engine->AdoptSystem(std::make_unique<SplashShown>());
     StartRoutine(Hide());
 }
 

@@ -4,8 +4,9 @@
 
 namespace Velmora::Game {
 
-// A splash overlay that takes itself away two seconds after its scene starts, shown once in a run of the
-// program: when its scene comes back later it goes at once.
+// A splash overlay that takes itself away two seconds after its scene starts. It greets the program's start
+// only: when its scene opens later (back from a race, or after the race the program started with) it goes
+// at once.
 class loadscreen : public Platform::Behaviour {
     VELMORA_COMPONENT(loadscreen)
 public:

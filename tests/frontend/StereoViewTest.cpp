@@ -1,7 +1,10 @@
 #include "FrontendFixture.h"
 
+#include "frontend/SceneRenderer.h"
 #include "frontend/ShowcaseScene.h"
 #include "frontend/StereoView.h"
+#include "platform/core/Mathf.h"
+#include "platform/media/Camera.h"
 
 #include <SDL.h>
 
@@ -68,6 +71,29 @@ TEST_F(StereoViewTest, DraggingTurnsTheHeadAndTheRecentreKeyBringsItBack) {
     PixelImage back = Frame();
     EXPECT_FLOAT_EQ(frontend->stereo().yaw(), 0);
     EXPECT_EQ(Difference(back, 0, ahead, 0, 320), 0);
+}
+
+} // namespace
+
+namespace {
+
+// An eye has half the window; it opens up and down so that it still sees as far to the sides.
+TEST(StereoEye, SeesAsFarToTheSidesAsTheWholeWindowUpToAWidestView) {
+    Engine engine;
+    auto* camera = GameObject::Create("Eye")->AddComponent<Camera>();
+    camera->fieldOfView = 55;
+    const float window = 16.0f / 9;
+    ViewParams mono = ViewParams::FromCamera(*camera, window);
+    ViewParams eye = ViewParams::FromCamera(*camera, window / 2, 0, Quaternion::Identity(), window);
+    EXPECT_NEAR(eye.projection.at(0, 0), mono.projection.at(0, 0), 1e-4f);
+    EXPECT_LT(eye.projection.at(1, 1), mono.projection.at(1, 1));
+    // Without a wider picture to match, the camera's own view.
+    ViewParams plain = ViewParams::FromCamera(*camera, window / 2);
+    EXPECT_FLOAT_EQ(plain.projection.at(1, 1), mono.projection.at(1, 1));
+    camera->fieldOfView = 100;
+    eye = ViewParams::FromCamera(*camera, window / 2, 0, Quaternion::Identity(), window);
+    EXPECT_NEAR(eye.projection.at(1, 1), 1 / std::tan(Mathf::Deg2Rad * ViewParams::MaxFieldOfView / 2),
+                1e-4f);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/Camera.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/physics/car/CarController.h"
+#include "platform/widgets/Input.h"
 #include "race/Autopilot.h"
 #include "race/Spawn_platform.h"
 #include "race/TrafficDensity.h"
@@ -180,7 +182,18 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     EXPECT_EQ(Preferences::GetInt("coin"), score);
     EXPECT_EQ(Preferences::GetInt("Best Score"), score);
     EXPECT_EQ(SaveManager::GetBestScore(), score);
-    while (engine.time < crashAt + 4.95) engine.Step(Dt);
+    // The results stay until the menu comes; the pause key cannot put the pause panel over them.
+    GameObject* results = engine.ActiveScene().FindPath("Canvas/Leaderboard");
+    ASSERT_TRUE(results);
+    // Counted in frames: a pause would stop the game clock.
+    for (int f = 0; engine.time < crashAt + 4.95; ++f) {
+        ASSERT_TRUE(results->activeInHierarchy()) << engine.time - crashAt << " s after the crash";
+        Input::InjectKey(Key::Escape, f == Fps);
+        engine.Step(Dt);
+        ASSERT_EQ(Time::timeScale(), 1) << "paused over the results";
+        ASSERT_LT(f, 4 * Fps);
+    }
+    EXPECT_FALSE(engine.ActiveScene().FindPath("Canvas/PausePanel")->activeInHierarchy());
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravik2");
     while (engine.time < crashAt + 5.1) engine.Step(Dt);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Dravikmenu");

@@ -16,9 +16,11 @@
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
 #include "platform/widgets/EventSystem.h"
+#include "platform/widgets/InputEvent.h"
 #include "platform/widgets/Slider.h"
 #include "platform/widgets/Text.h"
 #include "shell/LeaderboardView.h"
+#include "shell/LockedCarPrice.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
 
@@ -177,6 +179,14 @@ TEST_F(ShellScenes, TheSplashCoversTheMenuForTwoSeconds) {
     EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
 }
 
+TEST_F(ShellScenes, AProgramStartedAtARaceOpensItsMenuWithoutTheSplash) {
+    Open("Dravik2");
+    Run(0.5f);
+    Open("Dravikmenu");
+    engine.Step(Dt);
+    EXPECT_FALSE(engine.ActiveScene().Find("Splash"));
+}
+
 TEST_F(ShellScenes, OneDialogAtATimeAndNothingBehindItCanBePressed) {
     Open("Dravikmenu");
     Run(2.2f);
@@ -189,6 +199,74 @@ TEST_F(ShellScenes, OneDialogAtATimeAndNothingBehindItCanBePressed) {
     EXPECT_FALSE(Shown("Canvas/CreditsPanel"));
     Tap("Canvas/MenuBar/ClearData");
     EXPECT_TRUE(Shown("Canvas/ClearPanel")) << "once the credits are closed it opens";
+}
+
+TEST_F(ShellScenes, ATapOnALockedCarSaysWhatItCostsAndWhatIsMissing) {
+    Preferences::SetInt("coin", 3400);
+    Open("Dravikmenu");
+    Run(2.2f);
+    EXPECT_FALSE(Shown("Canvas/PriceNotice"));
+    Tap("Canvas/Garage/Car2/Cover");
+    ASSERT_TRUE(Shown("Canvas/PriceNotice"));
+    EXPECT_EQ(TextAt("Canvas/PriceNotice/Text"),
+              "MUSCLE V8: 25 000 coins to unlock.\nYou have 3 400, 21 600 more to go.");
+    Run(2);
+    // Another car's tap replaces the message and gets the full time.
+    Tap("Canvas/Garage/Car5/Cover");
+    EXPECT_EQ(TextAt("Canvas/PriceNotice/Text"),
+              "FORMULA RACER: 120 000 coins to unlock.\nYou have 3 400, 116 600 more to go.");
+    Run(3);
+    EXPECT_TRUE(Shown("Canvas/PriceNotice"));
+    Run(1.1f);
+    EXPECT_FALSE(Shown("Canvas/PriceNotice"));
+    EXPECT_EQ(Scene(), "Dravikmenu");
+
+    // Coins enough but the flag not yet written (it is at the next race's start).
+    EXPECT_EQ(LockedCarPrice::Message("LAMA GT", 50000, 51230),
+              "LAMA GT: 50 000 coins to unlock.\nYou have 51 230: it unlocks when your next race starts.");
+    EXPECT_EQ(LockedCarPrice::Grouped(0), "0");
+    EXPECT_EQ(LockedCarPrice::Grouped(999), "999");
+    EXPECT_EQ(LockedCarPrice::Grouped(1000), "1 000");
+    EXPECT_EQ(LockedCarPrice::Grouped(2147483647), "2 147 483 647");
+}
+
+// Each eye of the headset view has half the window: every widget still lies inside it.
+TEST_F(ShellScenes, TheHeadsetViewShowsTheWholeMenuAndRaceInEachEye) {
+    Screen::SetSize(1280, 720);
+    DeviceInput::SetSplitView(true);
+    auto inside = [&](const char* what) {
+        Vector2 eye = DeviceInput::PointerScreen();
+        ASSERT_FLOAT_EQ(eye.x, 640);
+        std::vector<UiNode> nodes;
+        for (Canvas* c : Canvas::Roots()) c->Layout(eye, nodes);
+        int checked = 0;
+        for (const UiNode& n : nodes) {
+            if (n.depth == 0) continue;
+            ++checked;
+            const Rect& r = n.rect;
+            EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= eye.x + 0.5f && r.yMax() <= eye.y + 0.5f)
+                << what << ": " << n.object->name << " at " << r.x << "," << r.y << " " << r.width << "x"
+                << r.height;
+        }
+        EXPECT_GT(checked, 10) << what;
+    };
+    Open("Dravikmenu");
+    Run(2.2f);
+    Tap("Canvas/Garage/Car3/Cover");
+    inside("menu");
+    Tap("Canvas/MenuBar/Credits");
+    inside("credits");
+    Open("Dravik2");
+    Run(0.5f);
+    inside("race");
+    Tap("Canvas/Pause");
+    inside("pause");
+    Tap("Canvas/PausePanel/Resume");
+    Manager_Game::instance->Die();
+    Run(1.1f);
+    ASSERT_TRUE(Shown("Canvas/Leaderboard"));
+    inside("results");
+    DeviceInput::SetSplitView(false);
 }
 
 TEST_F(ShellScenes, TheMusicVolumeGoesFromTheMenuSliderToTheRace) {

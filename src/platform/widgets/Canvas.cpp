@@ -1,6 +1,7 @@
 #include "platform/widgets/Canvas.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/widgets/InputEvent.h"
 #include "platform/widgets/UiRect.h"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ float Canvas::ScaleFor(Vector2 screenSize) const {
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float w = std::log2(screenSize.x / referenceResolution.x),
           h = std::log2(screenSize.y / referenceResolution.y);
+    // One eye of the headset view is far narrower than the layout: there the whole layout fits, so
+    // nothing is cut off at the eye's edges.
+    if (DeviceInput::eyeView()) return std::exp2(std::min(w, h));
     return std::exp2(w + (h - w) * m);
 }
 

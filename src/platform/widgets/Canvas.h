@@ -21,7 +21,8 @@ struct UiNode {
 // The root of a screen-space widget tree. Designers lay widgets out for `referenceResolution`;
 // with `scaleWithScreenSize` the canvas unit grows and shrinks with the window, blending between
 // fitting the width (match 0) and the height (match 1), so panels keep their proportions on any
-// window. Canvases with a higher `sortingOrder` draw over lower ones.
+// window. In the headset view each eye fits the whole layout instead. Canvases with a higher
+// `sortingOrder` draw over lower ones.
 class Canvas : public Behaviour {
     VELMORA_COMPONENT(Canvas)
 public:

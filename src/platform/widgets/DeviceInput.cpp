@@ -127,9 +127,13 @@ bool DeviceInput::splitView() {
     return S().split;
 }
 
+bool DeviceInput::eyeView() {
+    return S().split || VrLayer::enabled();
+}
+
 Vector2 DeviceInput::PointerScreen() {
     Vector2 screen = Screen::size();
-    if (S().split || VrLayer::enabled()) screen.x *= 0.5f;
+    if (eyeView()) screen.x *= 0.5f;
     return screen;
 }
 

@@ -55,6 +55,8 @@ public:
     // the left. On while the front end draws two eyes; the VR layer's stereo output counts too.
     static void SetSplitView(bool split);
     static bool splitView();
+    // The UI is shown once per eye now: the split view, or the VR layer's stereo output.
+    static bool eyeView();
     // Where the pointer routing lays widgets out: the screen, or one eye's half of it.
     static Vector2 PointerScreen();
 };
