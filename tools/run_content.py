@@ -26,21 +26,21 @@ import sys
 # linearly between points, is 0 before the first and stays at the last one after it.
 
 # Forward speed of every vehicle (units per second).
-FORWARD_SPEED = [(0, 12), (3000, 24)]
+FORWARD_SPEED = [(0, 13), (1200, 22), (3500, 25)]
 # Chance that a platform carries no obstacle, coin or pickup at all.
-EMPTY_PLATFORM = [(0, 1), (60, 1), (61, 0.5), (3000, 0.2)]
+EMPTY_PLATFORM = [(0, 1), (60, 1), (61, 0.4), (1500, 0.1)]
 # Least distance between two obstacles, from the given distance on (steps, not ramps).
-OBSTACLE_SPACING = [(0, 46), (1000, 40), (2500, 37)]
+OBSTACLE_SPACING = [(0, 44), (800, 40), (2000, 38)]
 # Appearance weights. An easy obstacle (a barrier, a crate, a wall in one lane) weighs 1; the hard
 # pieces' weights rise with distance, so their share of what the track brings rises.
-HARD_OBSTACLE_WEIGHT = [(400, 0), (1200, 0.5), (5000, 1.2)]
-MOVING_OBSTACLE_WEIGHT = [(300, 0), (1000, 0.4), (5000, 1.0)]
-GAP_WEIGHT = [(300, 0), (600, 0.8), (4000, 2.0)]
-WIDE_GAP_WEIGHT = [(1500, 0), (5000, 1.5)]
-JUNCTION_WEIGHT = [(250, 1.0)]
-CURVE_WEIGHT = [(350, 0.8), (3000, 1.2)]
+HARD_OBSTACLE_WEIGHT = [(300, 0), (900, 0.8), (3500, 1.6)]
+MOVING_OBSTACLE_WEIGHT = [(300, 0), (900, 0.5), (4000, 1.1)]
+GAP_WEIGHT = [(150, 0), (300, 3.0), (2000, 6.0)]
+WIDE_GAP_WEIGHT = [(500, 0), (2000, 4.0)]
+JUNCTION_WEIGHT = [(250, 1.6)]
+CURVE_WEIGHT = [(300, 1.3), (2500, 1.8)]
 # Chance per platform that the track moves on to the next theme.
-SECTION_CHANGE = [(500, 0.03)]
+SECTION_CHANGE = [(150, 0.12)]
 # ==================================================================== END OF DISTANCE CURVES
 
 TRACK_FILE = "templates/RunTrack.json"

@@ -332,7 +332,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0xdad2c56e26dda43c") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0xc9d2b79157e58e4e") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace
