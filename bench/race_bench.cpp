@@ -1,7 +1,8 @@
 // One race frame: the road, the traffic, the player's car on the autopilot, physics and every race
 // component, as the shipped "Dravik2" scene builds them. Only race frames are timed: a crash ends
 // the race (and would load the menu), so a crashed race is started again outside the timing. Reports
-// microseconds per frame, the live traffic, the restarts and the heap allocations of a warmed-up frame.
+// microseconds per frame, the live traffic, the restarts and the heap allocations of a warmed-up frame,
+// apart and all told for the frames where the pool had to make a new copy.
 
 #include "bench/CountingAllocator.h"
 #include "platform/core/Engine.h"
@@ -80,7 +81,7 @@ void TimeRaceFrames(benchmark::State& state) {
     const auto traffic = static_cast<std::size_t>(state.range(0));
     Engine engine;
     StartRace(engine, traffic);
-    long long frames = 0, allocs = 0, allocating = 0, restarts = 0, samples = 0;
+    long long frames = 0, allocs = 0, allocating = 0, restarts = 0, samples = 0, growing = 0, reuseAllocs = 0;
     double liveTraffic = 0;
     for (auto _ : state) {
         // Checked every frame, so no frame after a crash is timed.
@@ -94,17 +95,24 @@ void TimeRaceFrames(benchmark::State& state) {
             ++samples;
             state.ResumeTiming();
         }
+        std::size_t objects = engine.ActiveScene().objects().size();
         long long before = Velmora::Bench::Allocations();
         engine.Step(Dt);
         long long made = Velmora::Bench::Allocations() - before;
+        bool grew = engine.ActiveScene().objects().size() != objects;
         allocs += made;
         allocating += made > 0;
+        growing += grew;
+        if (!grew) reuseAllocs += made;
         ++frames;
     }
-    // Most frames allocate nothing; the ones that do are where a car or road piece comes back from the pool.
+    // Only frames where the pool had to make a new copy (it held none of the template drawn)
+    // allocate; a car or road piece coming back from the pool allocates nothing.
     double n = double(frames ? frames : 1);
     state.counters["allocating frames"] = benchmark::Counter(double(allocating) / n);
     state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / n);
+    state.counters["new-copy frames"] = benchmark::Counter(double(growing) / n);
+    state.counters["allocs in other frames"] = double(reuseAllocs);
     state.counters["traffic"] = liveTraffic / double(samples ? samples : 1);
     state.counters["restarts"] = double(restarts);
     state.counters["objects"] = double(engine.ActiveScene().objects().size());

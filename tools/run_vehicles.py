@@ -255,13 +255,14 @@ def apply(templates):
     for name, colour, body, cabin, style in CHARACTERS:
         t = by_name[name]
         comps = t["components"]
+        # Assigned in place, so running the tool again leaves the file as it is.
         comps.pop("MeshRenderer", None)
-        comps.pop("Animation", None)
-        comps.pop("Animator", None)
         if name in STATE_MACHINE:
+            comps.pop("Animation", None)
             comps["Animator"] = animator()
             comps["PlayerAnimation"] = {"useMecanim": True}
         else:
+            comps.pop("Animator", None)
             comps["Animation"] = {"clip": "Idle", "playAutomatically": False, "clips": vehicle_clips()}
             comps["PlayerAnimation"] = {"runTransitionTime": 0.25, "slowRunSpeed": 0.8, "fastRunSpeed": 1.6}
         t["children"] = look_children(t, car_body(colour, body, cabin, style), wheels(body[0], body[2]))

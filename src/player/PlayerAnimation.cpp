@@ -202,6 +202,9 @@ void PlayerAnimation::OnPauseGame(bool paused) {
     } else if (clips) {
         for (const auto& state : clips->states()) state->speed = speed;
     }
+    // The sky runs with the run, so it holds still while the run does.
+    if (Platform::Animation* skyClips = SkyClips())
+        for (const auto& state : skyClips->states()) state->speed = speed;
 }
 
 } // namespace Velmora::Player

@@ -18,7 +18,7 @@ namespace Velmora::Player {
 // The look of the vehicle: one call per action of the run, played either as named clips on the
 // vehicle's clip player or as one-shot bools of its animator (useMecanim). The animator's bools
 // clear themselves once its base layer starts moving into their state. The scene's "sky" runs its
-// own clip while a run goes on.
+// own clip while a run goes on. A pause holds all of it still.
 class PlayerAnimation : public Platform::Behaviour {
     VELMORA_COMPONENT(PlayerAnimation)
 public:

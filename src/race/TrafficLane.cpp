@@ -19,7 +19,8 @@ void TrafficLane::OnEnable() {
     int n = int(lanes.size());
     if (n == 0) return;
     Vector3 p = transform().position();
-    std::vector<float> room(static_cast<std::size_t>(n));
+    std::vector<float>& room = room_;
+    room.resize(static_cast<std::size_t>(n));
     int first = Random::Range(0, n), chosen = -1, roomiest = first;
     // Where the spot is taken, a little further up the road.
     for (int attempt = 0; attempt < 4 && chosen < 0; ++attempt, p.z += 2 * wallGap) {

@@ -33,6 +33,7 @@ public:
 
 private:
     int lane_ = -1;
+    std::vector<float> room_; // kept, so that a car coming back from the pool makes nothing new
 };
 
 } // namespace Velmora::Game

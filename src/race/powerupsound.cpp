@@ -11,6 +11,12 @@ using namespace Platform;
 
 VELMORA_REGISTER_COMPONENT(powerupsound)
 
+// Both sounds are read now rather than at the first pickup, in the middle of the race.
+void powerupsound::OnCreate() {
+    sound.Get();
+    sound2.Get();
+}
+
 void powerupsound::OnTriggerEnter(Collider& other) {
     auto* audio = GetComponent<AudioSource>();
     if (!audio) return;

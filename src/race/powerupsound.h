@@ -17,6 +17,7 @@ public:
         t.Field("sound", &powerupsound::sound).Field("sound2", &powerupsound::sound2);
     }
 
+    void OnCreate() override;
     void OnTriggerEnter(Platform::Collider& other) override;
 };
 

@@ -1,6 +1,8 @@
 #include "CollidableFixture.h"
 
+#include "platform/media/Animation.h"
 #include "platform/media/AudioSource.h"
+#include "player/PlayerAnimation.h"
 #include "player/ProjectileManager.h"
 #include "player/ProjectileObject.h"
 
@@ -46,9 +48,18 @@ TEST_F(ObstacleTest, ThePlayerFromTheSideIsReportedFromAboveRidesOnTopWhenAllowe
         hits.clear();
         LoadTrack();
         Runner().SetPosition({0, c.runnerHeight, 0});
+        // Riding on top shows the vehicle running.
+        auto* clips = Player()->gameObject().AddComponent<Animation>();
+        AnimationClip run;
+        run.name = "Run";
+        run.length = 1;
+        clips->AddClip(run);
+        auto* look = Player()->gameObject().AddComponent<Player::PlayerAnimation>();
+        look->Init();
         ObstacleObject* block = Block(6, c.canRunOnTop);
         Drive(1);
         ASSERT_EQ(hits.size(), c.reported ? 1u : 0u);
+        EXPECT_EQ(clips->IsPlaying("Run"), !c.reported);
         EXPECT_EQ(block->gameObject().layer(), Layers::NameToLayer(c.reported ? "Obstacle" : "Platform"));
         EXPECT_TRUE(game->IsGameActive());
         if (!c.reported) continue;

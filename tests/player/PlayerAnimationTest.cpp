@@ -291,9 +291,11 @@ TEST_F(VehicleLook, PauseFreezesEveryClipAndResumes) {
         };
         std::vector<float> before = clock();
         float pose = body->localPosition().y;
+        float skyTime = sky->GetState("Drift")->time;
         game->PauseGame(true);
         Step(30);
         EXPECT_EQ(clock(), before);
+        EXPECT_EQ(sky->GetState("Drift")->time, skyTime);
         EXPECT_FLOAT_EQ(body->localPosition().y, pose);
         game->PauseGame(false);
         Step(2);
@@ -302,6 +304,7 @@ TEST_F(VehicleLook, PauseFreezesEveryClipAndResumes) {
         bool moved = false;
         for (std::size_t i = 0; i < after.size(); ++i) moved = moved || after[i] > before[i];
         EXPECT_TRUE(moved);
+        EXPECT_GT(sky->GetState("Drift")->time, skyTime);
         if (mecanim) continue;
         for (const auto& s : clips->states()) EXPECT_TRUE(!s->enabled || s->speed == 1) << s->name();
     }

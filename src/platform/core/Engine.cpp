@@ -441,11 +441,16 @@ EngineSystem* Engine::AdoptSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::RunStarts() {
-    // Stable: the queue is already in scene order, which breaks ties.
-    if (startQueue_.size() > 1)
-        std::stable_sort(startQueue_.begin(), startQueue_.end(), [](const Component* a, const Component* b) {
-            return (a ? a->StartPriority() : 0) < (b ? b->StartPriority() : 0);
-        });
+    // Stable: the queue is already in scene order, which breaks ties. An insertion sort, as it
+    // needs no buffer: a frame that switches a pooled object back on allocates nothing.
+    auto priority = [](const Component* c) { return c ? c->StartPriority() : 0; };
+    for (std::size_t i = 1; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        int p = priority(c);
+        std::size_t j = i;
+        for (; j > 0 && priority(startQueue_[j - 1]) > p; --j) startQueue_[j] = startQueue_[j - 1];
+        startQueue_[j] = c;
+    }
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
         if (!c) continue;

@@ -35,6 +35,8 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::OnCreate() {
+    // Room for the overlapping one-shots now, so that the first sound of a source never allocates.
+    oneShots_.reserve(8);
     if (!clip.name.empty() && !clip.Get())
         Log::Error("AudioSource on '" + gameObject().name + "': field clip names sound '" + clip.name +
                    "', which did not load");

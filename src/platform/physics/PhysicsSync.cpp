@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace Velmora::Platform {
@@ -25,21 +26,23 @@ std::array<float, 9> RotationMatrix(Quaternion q) {
             2 * (yz + wx),     2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
 }
 
-WorldPose Compose(const WorldPose* parent, const Transform& t) {
-    WorldPose local;
-    Quaternion r = t.localRotation();
-    Vector3 s = t.localScale();
+// The local pose's rotation times scale, column-major.
+std::array<float, 9> LocalLinear(Quaternion r, Vector3 s) {
     std::array<float, 9> m = RotationMatrix(r);
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row) m[static_cast<std::size_t>(c * 3 + row)] *= s[c];
-    if (!parent) {
-        local.linear = m;
-        local.position = t.localPosition();
-        local.rotation = r;
-        local.scale = s;
-        return local;
-    }
+    return m;
+}
+
+WorldPose Compose(const WorldPose* parent, const std::array<float, 9>& m, const Transform& t) {
     WorldPose out;
+    if (!parent) {
+        out.linear = m;
+        out.position = t.localPosition();
+        out.rotation = t.localRotation();
+        out.scale = t.localScale();
+        return out;
+    }
     for (int c = 0; c < 3; ++c)
         for (int row = 0; row < 3; ++row) {
             float v = 0;
@@ -49,9 +52,19 @@ WorldPose Compose(const WorldPose* parent, const Transform& t) {
             out.linear[static_cast<std::size_t>(c * 3 + row)] = v;
         }
     out.position = parent->TransformPoint(t.localPosition());
-    out.rotation = parent->rotation * r;
-    out.scale = Vector3::Scale(parent->scale, s);
+    out.rotation = parent->rotation * t.localRotation();
+    out.scale = Vector3::Scale(parent->scale, t.localScale());
     return out;
+}
+
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::size_t SlotOf(const Transform* t, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) >>
+                                    20) &
+           mask;
 }
 
 } // namespace
@@ -59,18 +72,11 @@ WorldPose Compose(const WorldPose* parent, const Transform& t) {
 // ---- poses ---------------------------------------------------------------------------------
 
 WorldPose PhysicsWorld::ComputePose(const Transform& t) {
-    if (!t.parent()) return Compose(nullptr, t);
+    std::array<float, 9> m = LocalLinear(t.localRotation(), t.localScale());
+    if (!t.parent()) return Compose(nullptr, m, t);
     WorldPose parent = ComputePose(*t.parent());
-    return Compose(&parent, t);
+    return Compose(&parent, m, t);
 }
-
-namespace {
-std::size_t SlotOf(const Transform* t, std::size_t mask) {
-    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) >>
-                                    20) &
-           mask;
-}
-} // namespace
 
 void PhysicsWorld::RehashPoses(std::size_t slots) {
     poseSlots_.assign(slots, -1);
@@ -82,43 +88,59 @@ void PhysicsWorld::RehashPoses(std::size_t slots) {
     }
 }
 
-// Each transform is placed once per sync however many colliders hang below it, so a long chain
-// of parented track pieces costs one composition per piece rather than one per level per
-// collider; and a piece nobody moved costs a comparison of its local pose.
-int PhysicsWorld::EvalPose(const Transform& t) {
+int PhysicsWorld::FindPose(const Transform& t, bool& fresh) {
     std::size_t mask = poseSlots_.size() - 1;
     std::size_t i = SlotOf(&t, mask);
     while (poseSlots_[i] >= 0 && poses_[static_cast<std::size_t>(poseSlots_[i])].key != &t)
         i = (i + 1) & mask;
-    bool fresh = poseSlots_[i] < 0;
-    int index = poseSlots_[i];
-    if (fresh) {
-        index = static_cast<int>(poses_.size());
-        poses_.push_back(PoseEntry{&t});
-        poseSlots_[i] = index;
-        if (poses_.size() * 2 > poseSlots_.size()) RehashPoses(poseSlots_.size() * 2);
-    } else if (poses_[static_cast<std::size_t>(index)].stamp == stamp_) {
-        return index;
-    }
+    fresh = poseSlots_[i] < 0;
+    if (!fresh) return poseSlots_[i];
+    int index = static_cast<int>(poses_.size());
+    poses_.push_back(PoseEntry{&t});
+    poseSlots_[i] = index;
+    if (poses_.size() * 2 > poseSlots_.size()) RehashPoses(poseSlots_.size() * 2);
+    return index;
+}
+
+// Each transform is placed once per sync however many colliders hang below it, so a long chain
+// of parented track pieces costs one composition per piece rather than one per level per
+// collider; and a piece nobody moved costs a comparison of its local pose. `hint` is where the
+// caller found the entry last time, which spares the lookup while it still holds.
+int PhysicsWorld::EvalPose(const Transform& t, int hint) {
+    bool fresh = false;
+    int index = hint;
+    if (index < 0 || static_cast<std::size_t>(index) >= poses_.size() ||
+        poses_[static_cast<std::size_t>(index)].key != &t)
+        index = FindPose(t, fresh);
+    if (!fresh && poses_[static_cast<std::size_t>(index)].stamp == stamp_) return index;
     const Transform* parent = t.parent();
-    int parentIndex = parent ? EvalPose(*parent) : -1;
+    int parentIndex = -1;
+    if (parent) {
+        const PoseEntry& e = poses_[static_cast<std::size_t>(index)];
+        parentIndex = EvalPose(*parent, e.parent == parent ? e.parentSlot : -1);
+    }
     // The recursion may have moved the entries: index, never hold references across it.
     PoseEntry& e = poses_[static_cast<std::size_t>(index)];
     const PoseEntry* pe = parentIndex >= 0 ? &poses_[static_cast<std::size_t>(parentIndex)] : nullptr;
-    bool same = !fresh && !(pe && pe->changed) && e.parent == parent &&
+    std::uint32_t parentVersion = pe ? pe->version : 0;
+    // The parent's version rather than whether it changed in this sync: an entry left alone for
+    // a while (its collider switched off) must not keep a placement under a parent since moved.
+    bool same = !fresh && e.parent == parent && e.parentVersion == parentVersion &&
                 e.localPosition == t.localPosition() && e.localRotation == t.localRotation() &&
                 e.localScale == t.localScale();
-    if (same) {
-        e.changed = false;
-    } else {
-        WorldPose pose = Compose(pe ? &pe->pose : nullptr, t);
-        e.changed = fresh || !pose.SamePlacement(e.pose);
+    if (!same) {
+        if (fresh || !(e.localRotation == t.localRotation()) || !(e.localScale == t.localScale()))
+            e.localLinear = LocalLinear(t.localRotation(), t.localScale());
+        WorldPose pose = Compose(pe ? &pe->pose : nullptr, e.localLinear, t);
+        if (fresh || !pose.SamePlacement(e.pose)) e.version = stamp_;
         e.pose = pose;
         e.parent = parent;
         e.localPosition = t.localPosition();
         e.localRotation = t.localRotation();
         e.localScale = t.localScale();
     }
+    e.parentSlot = parentIndex;
+    e.parentVersion = parentVersion;
     e.stamp = stamp_;
     return index;
 }
@@ -128,20 +150,23 @@ int PhysicsWorld::EvalPose(const Transform& t) {
 void PhysicsWorld::SyncBodies(bool consumeMoves) {
     // With no transform changed since the last sync every body is where it was written.
     bool moved = Transform::changeCount() != syncedChanges_;
+    if (moved) ++stamp_;
     for (BodyProxy* bp : bodies_) {
         Rigidbody& rb = *bp->rb;
         ApplyBodySettings(*bp);
         btRigidBody& body = *bp->body;
-        if (!moved) {
-            // Nothing to place.
-        } else if (WorldPose now = ComputePose(rb.transform()); !bp->written.SamePlacement(now)) {
-            // Game code placed the object: the body jumps there, keeping its velocity.
-            btTransform t(ToBt(now.rotation), ToBt(now.position));
-            body.setWorldTransform(t);
-            body.setInterpolationWorldTransform(t);
-            bp->written = now;
-            bp->frozenPosition = now.position;
-            if (bp->compound->getNumChildShapes() > 0) world_->updateSingleAabb(&body);
+        if (moved) {
+            bp->poseSlot = EvalPose(rb.transform(), bp->poseSlot);
+            const WorldPose& now = poses_[static_cast<std::size_t>(bp->poseSlot)].pose;
+            if (!bp->written.SamePlacement(now)) {
+                // Game code placed the object: the body jumps there, keeping its velocity.
+                btTransform t(ToBt(now.rotation), ToBt(now.position));
+                body.setWorldTransform(t);
+                body.setInterpolationWorldTransform(t);
+                bp->written = now;
+                bp->frozenPosition = now.position;
+                if (bp->compound->getNumChildShapes() > 0) world_->updateSingleAabb(&body);
+            }
         }
         if (!consumeMoves || (!bp->hasTargetPosition && !bp->hasTargetRotation)) continue;
         btTransform t = body.getWorldTransform();
@@ -157,6 +182,8 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         tr.SetRotation(FromBt(t.getRotation()));
         bp->written = ComputePose(tr);
         bp->frozenPosition = FromBt(t.getOrigin());
+        // Placements worked out so far may lie below the transform just moved.
+        ++stamp_;
     }
 }
 
@@ -184,8 +211,12 @@ void PhysicsWorld::SyncColliders() {
         std::array<float, 3> fields = ShapeFields(*p);
         bool same = p->posed && fields == p->shapeFields && c.center == p->center;
         if (!moved && same) continue;
-        const PoseEntry& entry = poses_[static_cast<std::size_t>(EvalPose(c.transform()))];
-        if (!entry.changed && same) continue;
+        p->poseSlot = EvalPose(c.transform(), p->poseSlot);
+        const PoseEntry& entry = poses_[static_cast<std::size_t>(p->poseSlot)];
+        // Unchanged since this collider last looked, whoever else looked at it since.
+        bool seen = entry.version == p->poseVersion;
+        p->poseVersion = entry.version;
+        if (seen && same) continue;
         p->shapeFields = fields;
         WorldPose pose = entry.pose;
         std::array<float, 3> dims = DimsOf(*p, pose);
@@ -193,9 +224,14 @@ void PhysicsWorld::SyncColliders() {
         if (reshaped) UpdateShape(*p, dims);
         if (p->object) {
             if (reshaped || !pose.SamePlacement(p->pose) || c.center != p->center) {
+                btTransform& placed = p->object->getWorldTransform();
+                // Turned as before: the basis made from that same rotation is kept.
+                btTransform next = SameBits(pose.rotation, p->pose.rotation)
+                                       ? btTransform(placed.getBasis(), ToBt(pose.TransformPoint(c.center)))
+                                       : ShapePlacement(*p, pose);
                 p->pose = pose;
                 p->center = c.center;
-                p->object->setWorldTransform(ShapePlacement(*p, pose));
+                p->object->setWorldTransform(next);
                 if (!p->body) world_->updateSingleAabb(p->object.get());
             }
             continue;
@@ -212,7 +248,8 @@ void PhysicsWorld::SyncColliders() {
         if (&c.gameObject() == &bp.rb->gameObject()) {
             local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, c.center)));
         } else {
-            WorldPose bodyPose = PoseOf(bp.rb->transform());
+            bp.poseSlot = EvalPose(bp.rb->transform(), bp.poseSlot);
+            const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
             btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
             local = bodyT.inverse() * ShapePlacement(*p, pose);
         }

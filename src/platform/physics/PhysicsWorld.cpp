@@ -55,10 +55,10 @@ PhysicsWorld::PhysicsWorld()
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       // Sweep and prune: a track moving as one keeps its boxes' order on every axis, so moving
       // it costs next to nothing in pair finding (a tree broadphase re-queries every moved box).
-      // Rays test every box instead of a second tree: keeping that tree up to date for a moving
-      // track costs more each step than the few rays a frame save with it.
-      broadphase_(std::make_unique<bt32BitAxisSweep3>(
-          btVector3(-1e6f, -1e5f, -1e6f), btVector3(1e6f, 1e5f, 1e6f), MaxObjects, nullptr, true)),
+      // Rays use no second tree either: keeping one up to date for a moving track costs more each
+      // step than the rays of a frame save with it.
+      broadphase_(std::make_unique<RaySweep>(btVector3(-1e6f, -1e5f, -1e6f), btVector3(1e6f, 1e5f, 1e6f),
+                                             MaxObjects)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -70,6 +70,10 @@ PhysicsWorld::PhysicsWorld()
     world_->setGravity(ToBt(gravity_));
     layerVersion_ = LayerTableVersion();
     RehashPoses(1024);
+    // Room for the contacts of a busy scene, so that the first crowded step allocates nothing.
+    exitsSpare_.reserve(16);
+    for (auto* pairs : {&triggerPairs_, &solidPairs_, &scratch_, &solidScratch_}) pairs->reserve(128);
+    events_.reserve(128);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -430,6 +434,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
     c.physicsHandle = p->handle;
     colliders_.push_back(p);
+    // Room to switch every collider off, so that parking one never allocates.
+    if (parked_.capacity() < colliderPool_.size()) parked_.reserve(2 * colliderPool_.size());
     BodyProxy* body = NearestBody(c);
     AttachTo(*p, body);
     if (body && body->compoundDirty) RebuildCompound(*body);
@@ -529,6 +535,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->kinematic = rb.isKinematic;
     rb.physicsHandle = bp->handle;
     bodies_.push_back(bp);
+    if (parkedBodies_.capacity() < bodyPool_.size()) parkedBodies_.reserve(2 * bodyPool_.size());
     // Colliders already in the world that this body now carries.
     std::vector<Collider*> carried = std::move(carriedSpare_);
     carried.clear();

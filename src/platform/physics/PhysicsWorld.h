@@ -82,6 +82,8 @@ struct ColliderProxy {
     int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
     int childIndex = -1;
+    int poseSlot = -1;             // where the world last found its transform's placement
+    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
     // What Bullet was last given, so unchanged colliders cost a comparison.
     WorldPose pose;
     bool posed = false;
@@ -113,10 +115,35 @@ struct BodyProxy {
     Vector3 frozenEuler;
     Quaternion frozenRotation;
     WorldPose written; // the transform's placement as physics last left it
+    int poseSlot = -1;
     bool hasWritten = false;
     bool hasTargetPosition = false, hasTargetRotation = false;
     Vector3 targetPosition;
     Quaternion targetRotation;
+};
+
+// The sweep-and-prune broadphase, whose rays visit only the boxes of the layers asked for and that
+// the ray crosses, instead of every box in the world. Those are handed on in the order a full
+// visit would reach them, so a ray finds exactly what it found before, ties included.
+class RaySweep final : public bt32BitAxisSweep3 {
+public:
+    RaySweep(const btVector3& worldMin, const btVector3& worldMax, unsigned maxHandles);
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin, const btVector3& aabbMax) override;
+    // The layers the next rays look for; set around a query.
+    unsigned rayMask = ~0u;
+
+private:
+    struct Entry {
+        unsigned group;
+        Handle* handle;
+    };
+    std::vector<Entry> entries_; // every box, rebuilt after boxes come or go
+    std::vector<Handle*> crossed_;
+    bool stale_ = true;
 };
 
 // The physics of one engine: owns the Bullet world and keeps it in step with the scene.
@@ -205,17 +232,21 @@ private:
     struct PoseEntry {
         const Transform* key = nullptr;
         const Transform* parent = nullptr;
-        std::uint32_t stamp = 0;
-        bool changed = true;
+        int parentSlot = -1;             // where the parent's entry was last found
+        std::uint32_t stamp = 0;         // the sync it was last brought up to date in
+        std::uint32_t version = 0;       // the sync its placement last changed in
+        std::uint32_t parentVersion = 0; // the parent's version it was worked out from
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
+        std::array<float, 9> localLinear{}; // local rotation times scale
         WorldPose pose;
     };
 
-    WorldPose PoseOf(const Transform& t) { return poses_[static_cast<std::size_t>(EvalPose(t))].pose; }
-    // Index into poses_ of the transform's entry, brought up to date for this sync.
-    int EvalPose(const Transform& t);
+    // Index into poses_ of the transform's entry, brought up to date for this sync; `hint` is the
+    // index the caller had last time.
+    int EvalPose(const Transform& t, int hint);
+    int FindPose(const Transform& t, bool& fresh);
     void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
     void AddObject(btCollisionObject* obj, int group, int mask);
@@ -246,7 +277,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<RaySweep> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;

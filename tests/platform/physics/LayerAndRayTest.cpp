@@ -119,6 +119,45 @@ TEST_F(RayFixture, ARaySeesWhatGameCodeMovedThisFrameWithoutAStep) {
     EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
 }
 
+TEST_F(RayFixture, BoxesThatComeGoOrChangeLayerBetweenRaysAreSeenAsTheyAreNow) {
+    RaycastHit hit;
+    unsigned both = (1u << wall) | (1u << floor);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, both));
+    EXPECT_EQ(hit.gameObject()->name, "near");
+    GameObject* near = GameObject::Find("near");
+    near->SetActive(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, both));
+    EXPECT_EQ(hit.gameObject()->name, "far");
+    MakeBox("new", {0, 0, 7}, {2, 2, 1}, false, floor);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, both));
+    EXPECT_EQ(hit.gameObject()->name, "new");
+    near->SetActive(true);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, both));
+    EXPECT_EQ(hit.gameObject()->name, "near");
+    near->SetLayer(Layers::NameToLayer("Coin"));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, both));
+    EXPECT_EQ(hit.gameObject()->name, "new");
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, 1u << Layers::NameToLayer("Coin")));
+    EXPECT_EQ(hit.gameObject()->name, "near");
+}
+
+// Two boxes in one place: the ray takes the one the broadphase lists first (the one made first),
+// as a visit of every box in the broadphase's order has it.
+TEST(RayTies, OfTwoBoxesInOnePlaceTheFirstMadeIsHit) {
+    PhysicsTestGuard guard;
+    for (const char* first : {"a", "b"}) {
+        Engine engine;
+        const char* second = first[0] == 'a' ? "b" : "a";
+        MakeBox("other", {3, 0, 5}, {2, 2, 1});
+        MakeBox(first, {0, 0, 5}, {2, 2, 1});
+        MakeBox(second, {0, 0, 5}, {2, 2, 1});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.gameObject()->name, first);
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
+}
+
 TEST_F(RayFixture, AHitOnABodyNamesTheColliderOfThePieceHit) {
     GameObject* car = GameObject::Create("car");
     car->transform().SetPosition({10, 0, 0});
@@ -165,6 +204,25 @@ TEST(CarriedColliders, ChainsMovedByTheirRootAreFoundWhereTheyAre) {
     Bounds b = volume->GetComponent<BoxCollider>()->bounds();
     EXPECT_NEAR(b.extents.z, 3, 1e-4f);
     EXPECT_NEAR(b.center.z, 0, 1e-4f);
+}
+
+// The body's placement is read before its colliders': its trigger (on its own in the world)
+// must still follow, whether a ray or a step comes next.
+TEST(CarriedColliders, ATriggerOnABodyPlacedByGameCodeIsFoundWhereItIsNow) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* go = MakeBox("volume", {0, 0, 5}, {2, 2, 1}, true);
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    engine.Step(0.02f);
+    RaycastHit hit;
+    for (float z : {10.0f, 20.0f}) {
+        go->transform().SetPosition({0, 0, z});
+        if (z > 10) engine.Step(0.02f);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, Physics::AllLayers, true)) << z;
+        EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
+    }
 }
 
 TEST(ColliderBounds, FollowShapeRotationAndScale) {
