@@ -298,7 +298,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args) {
         return Refused("a replay plays its own seed: --daily does not apply");
     if (o.mode == Mode::Headless && o.run.scene.empty() && o.run.input.empty() && o.run.replay.empty() &&
         !o.run.daily)
-        return Refused("--headless needs --scene NAME (or --replay FILE)");
+        return Refused("--headless needs --scene NAME (or --daily, --input FILE or --replay FILE)");
     return result;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
-#include "platform/media/AudioListener.h"
 #include "platform/physics/car/CarController.h"
 #include "platform/replay/PlaySession.h"
 #include "platform/services/Screen.h"
@@ -30,22 +29,6 @@
 namespace Velmora::App {
 
 using namespace Platform;
-
-namespace {
-void SetPref(const std::string& key, const PrefValue& v) {
-    switch (v.kind) {
-    case PrefValue::Kind::Int:
-        Preferences::SetInt(key, v.i);
-        break;
-    case PrefValue::Kind::Float:
-        Preferences::SetFloat(key, v.f);
-        break;
-    case PrefValue::Kind::String:
-        Preferences::SetString(key, v.s);
-        break;
-    }
-}
-} // namespace
 
 int RunSession::Prepare(bool window) {
     HeadlessOptions& o = options_;
@@ -95,7 +78,7 @@ int RunSession::Prepare(bool window) {
         // Games played on one are recorded, each race and run into a file of its own.
         if (Preferences::Open(folder) && o.record.empty()) replayFolder_ = folder + "/" + ReplayFolder;
     }
-    for (const auto& [key, value] : script.prefs) SetPref(key, value);
+    for (const auto& [key, value] : script.prefs) value.Store(key);
     SetPreferences(o.prefs);
 
     if (o.seed < 0) o.seed = std::chrono::system_clock::now().time_since_epoch().count() & 0x7fffffff;
@@ -119,15 +102,7 @@ InputScript RunSession::Header(const std::string& scene, long long seed) const {
 }
 
 void RunSession::Begin(Engine& engine) {
-    if (clock_.set) {
-        engine.frameCount = clock_.frame;
-        engine.time = clock_.time;
-        engine.unscaledTime = clock_.unscaledTime;
-        engine.realtime = clock_.realtime;
-        engine.SetFixedAccumulator(clock_.accumulator);
-        engine.timeScale = clock_.timeScale;
-        AudioListener::SetVolume(clock_.volume);
-    }
+    if (clock_.set) clock_.Restore(engine);
     if (held_) Input::SetHeld(*held_);
     startFrame_ = engine.frameCount;
     PlaySession::Begin(options_.seed, date_);
@@ -209,7 +184,8 @@ void RunSession::BeforeFrame(Engine& engine) {
 
 // The run scene's play button is the one that starts the game.
 void RunSession::PressPlay() {
-    if (!Game::GameManager::instance) return;
+    // The day's run starts itself.
+    if (!Game::GameManager::instance || Game::GameManager::instance->IsGameActive()) return;
     std::vector<Button*> buttons;
     for (Canvas* canvas : Canvas::Roots()) canvas->gameObject().GetComponentsInChildren(buttons);
     for (Button* button : buttons) {

@@ -140,6 +140,13 @@ TEST(CommandLine, ReadsEachOptionIntoItsMode) {
     EXPECT_EQ(w.options.run.prefs.size(), 1u) << "--pref works in a window run too";
     EXPECT_TRUE(w.options.run.autopilot) << "the autopilot can be watched in a window";
 
+    // A headless run may take its scene from the day's race or from the file it plays.
+    for (const char* line : {"--headless --daily", "--headless --replay r.txt", "--headless --input i.txt"}) {
+        CommandLine run = Parse(line);
+        EXPECT_FALSE(run.Stops()) << line << ": " << run.message;
+        EXPECT_TRUE(run.options.run.scene.empty()) << line;
+    }
+
     CommandLine d = Parse("--check-data /some/dir");
     ASSERT_FALSE(d.Stops()) << d.message;
     EXPECT_EQ(d.options.mode, Mode::CheckData);

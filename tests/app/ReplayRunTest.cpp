@@ -228,6 +228,7 @@ TEST_F(ReplayRunTest, TheDailyRunIsOneSeedForTheDayAndGoesIntoTheRunsTopTen) {
     const auto& prefs = a["preferences"];
     int score = prefs["HighScore"].get<int>();
     ASSERT_GT(score, 0) << "the run ended in the time given";
+    EXPECT_EQ(a["warnings"], 0);
     std::string entry = prefs["top10/run/Rookie"].get<std::string>();
     EXPECT_EQ(entry.rfind(std::to_string(score) + " ", 0), 0u) << entry;
     EXPECT_NE(entry.find(" " + std::to_string(a["seed"].get<long long>()) + " 1 Rookie "), std::string::npos)

@@ -42,9 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(run.seconds == -1 || (run.seconds > 0 && run.seconds <= MaxSeconds), "seconds out of range");
     Require(run.frames < 0 || run.seconds < 0, "both --frames and --seconds");
     Require(run.seed >= -1, "a negative seed");
-    Require(o.window.width >= 64 && o.window.width <= 8192 && o.window.height >= 64 && o.window.height <= 8192,
+    Require(o.window.width >= 64 && o.window.width <= 8192 && o.window.height >= 64 &&
+                o.window.height <= 8192,
             "a window size out of range");
-    Require(o.mode != CommandLineOptions::Mode::Headless || !run.scene.empty(), "a headless run without a scene");
+    // The day's race, or the file played, names the scene when the command line does not.
+    Require(o.mode != CommandLineOptions::Mode::Headless || !run.scene.empty() || run.daily ||
+                !run.input.empty() || !run.replay.empty(),
+            "a headless run without a scene");
     for (const PrefSetting& p : run.prefs) Require(!p.key.empty(), "a preference without a key");
     return 0;
 }

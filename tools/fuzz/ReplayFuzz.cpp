@@ -8,7 +8,6 @@
 
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
-#include "platform/media/AudioListener.h"
 #include "platform/replay/InputPlayer.h"
 #include "platform/replay/InputRecorder.h"
 #include "platform/services/Screen.h"
@@ -31,20 +30,6 @@ void Require(bool ok, const std::string& what) {
     if (ok) return;
     std::fprintf(stderr, "replay: %s\n", what.c_str());
     std::abort();
-}
-
-void Store(const std::string& key, const PrefValue& v) {
-    switch (v.kind) {
-    case PrefValue::Kind::Int:
-        Preferences::SetInt(key, v.i);
-        break;
-    case PrefValue::Kind::Float:
-        Preferences::SetFloat(key, v.f);
-        break;
-    case PrefValue::Kind::String:
-        Preferences::SetString(key, v.s);
-        break;
-    }
 }
 
 // The timed lines of a recording, without its header and comments.
@@ -76,17 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Engine engine;
     Screen::SetSize(script.width > 0 ? script.width : 1280, script.height > 0 ? script.height : 720);
     DeviceInput::SetSplitView(script.splitView);
-    for (const auto& [key, value] : script.prefs) Store(key, value);
+    for (const auto& [key, value] : script.prefs) value.Store(key);
     if (script.seed >= 0) Random::Seed(static_cast<std::uint64_t>(script.seed));
-    if (const InputScript::Clock& c = script.clock; c.set) {
-        engine.frameCount = c.frame;
-        engine.time = c.time;
-        engine.unscaledTime = c.unscaledTime;
-        engine.realtime = c.realtime;
-        engine.SetFixedAccumulator(c.accumulator);
-        engine.timeScale = c.timeScale;
-        AudioListener::SetVolume(c.volume);
-    }
+    if (script.clock.set) script.clock.Restore(engine);
     if (script.held) Input::SetHeld(*script.held);
     long long start = engine.frameCount;
     long long frames = std::min(script.frames >= 0 ? script.frames : MaxFrames, MaxFrames);

@@ -48,6 +48,14 @@ bool PngChunksFit(std::string_view b, std::string& why) {
     return true;
 }
 
+// A file of a few bytes cannot hold many pixels: past what its format packs into it at best, the
+// decoder would make the rest up (a cut-off file read as a whole one, at the cost of a full decode).
+std::size_t MostPixels(std::string_view b) {
+    if (b.starts_with("\x89PNG")) return b.size() * 1100; // deflate packs at most 1032 bytes into one
+    if (b.starts_with("BM")) return b.size() * 8;         // one bit a pixel
+    return b.size() * 64;                                 // TGA: a run of 128 pixels in two bytes
+}
+
 } // namespace
 
 bool ImageFile::Decode(std::string_view bytes, DecodedImage& out, std::string& why) {
@@ -66,6 +74,11 @@ bool ImageFile::Decode(std::string_view bytes, DecodedImage& out, std::string& w
     if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
         why = std::to_string(w) + "x" + std::to_string(h) + " pixels; sprites are 1 to " +
               std::to_string(MaxSide) + " on each side";
+        return false;
+    }
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > MostPixels(bytes)) {
+        why = std::to_string(w) + "x" + std::to_string(h) + " pixels cannot come from a file of " +
+              std::to_string(bytes.size()) + " bytes";
         return false;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);

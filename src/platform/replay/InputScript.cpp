@@ -1,6 +1,9 @@
 #include "platform/replay/InputScript.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/data/Preferences.h"
+#include "platform/media/AudioListener.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -469,6 +472,30 @@ void ParseHeader(LineParser& p, InputScript& s) {
 }
 
 } // namespace
+
+void PrefValue::Store(const std::string& key) const {
+    switch (kind) {
+    case Kind::Int:
+        Preferences::SetInt(key, i);
+        break;
+    case Kind::Float:
+        Preferences::SetFloat(key, f);
+        break;
+    case Kind::String:
+        Preferences::SetString(key, s);
+        break;
+    }
+}
+
+void InputScript::Clock::Restore(Engine& engine) const {
+    engine.frameCount = frame;
+    engine.time = time;
+    engine.unscaledTime = unscaledTime;
+    engine.realtime = realtime;
+    engine.SetFixedAccumulator(accumulator);
+    engine.timeScale = timeScale;
+    AudioListener::SetVolume(volume);
+}
 
 bool InputScript::Parse(std::string_view text, const std::string& fileName, float frameStep, InputScript& out,
                         std::string& error) {

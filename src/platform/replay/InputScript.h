@@ -19,7 +19,12 @@ struct PrefValue {
     int i = 0;
     float f = 0;
     std::string s;
+
+    // Writes it into the open preference store under `key`, with its kind.
+    void Store(const std::string& key) const;
 };
+
+class Engine;
 
 // Timed input read from a text file: what a tester scripts by hand, and what a recording writes.
 // One line each, `#` starts a comment:
@@ -73,6 +78,9 @@ struct InputScript {
         long long frame = 0;
         double time = 0, unscaledTime = 0, realtime = 0, accumulator = 0;
         float timeScale = 1, volume = 1;
+
+        // Sets the engine's clocks (and the listener's volume) to where they stood.
+        void Restore(Engine& engine) const;
     } clock;
     // What was held when such a recording started (keys, buttons, fingers, tilt); a replay starts
     // holding it. Empty when nothing was.

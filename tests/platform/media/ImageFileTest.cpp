@@ -90,6 +90,12 @@ TEST(ImageFile, DecodesPicturesAndRefusesWhatIsNoneWithAReason) {
         // Found by fuzzing: a chunk claiming 4 GB made the decoder reserve as much before reading it.
         {"a chunk longer than the file", png.substr(0, 33) + "\xff\xff\xff\x00IDAT" + png.substr(41),
          "runs past the end"},
+        // Found by fuzzing: a run-length TGA of 3855x3855 grey pixels in 28 bytes, which the decoder
+        // filled in by itself, slowly.
+        {"far more pixels than the file holds",
+         std::string("\x00\x00\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x0f\x0f\x0f\x0f\x08\x00", 18) +
+             std::string(10, '\x0f'),
+         "3855x3855 pixels cannot come from a file of 28 bytes"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(ImageFile::Decode(c.bytes, image, why)) << c.what;
