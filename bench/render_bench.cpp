@@ -1,12 +1,13 @@
 // Whole frames drawn off-screen at 1280x720 on whatever GL the machine has (without a GPU that is
 // Mesa's llvmpipe): the shipped race scene "Dravik2" with the autopilot driving (logic, physics and
-// drawing, the UI included), the code-built road scene (drawing only, also swept over the number of
-// meshes), and the run's store with and without its 3D preview (the overlay camera's share of a
-// frame). Reports frames per second and milliseconds per frame, with the draw calls and meshes of
-// the last frame; and the memory of a long off-screen race that never waits for the GPU itself,
-// which must stay flat.
+// drawing, the UI included), a run under way, the code-built road scene (drawing only, also swept
+// over the number of meshes), and the run's store with and without its 3D preview (the overlay
+// camera's share of a frame). Reports frames per second and milliseconds per frame, with the draw
+// calls and meshes of the last frame; and the memory of a long off-screen race that never waits for
+// the GPU itself, which must stay flat.
 #include "frontend/Frontend.h"
 #include "frontend/ShowcaseScene.h"
+#include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "player/PlayerController.h"
 #include "race/Autopilot.h"
 #include "ui/GUIManager.h"
 
@@ -122,6 +124,32 @@ void Store(Platform::Engine& engine, bool preview) {
     scene.FindPath("Game/StoreRig")->SetActive(preview);
     if (auto* gui = Game::GUIManager::instance.Get()) gui->ShowGUI(Game::GUIState::Store);
 }
+
+// A run under way, as the player sees it: the track, scenery, obstacles and coins coming at the
+// vehicle, the chaser and the HUD. The vehicle turns at every junction by itself and passes through
+// what it hits, so the run goes on for the whole measurement.
+void Running(Platform::Engine& engine) {
+    Platform::Preferences::OpenInMemory();
+    Platform::Random::Seed(7);
+    if (!Platform::SceneManager::LoadSceneNow("RunScene")) return;
+    engine.Step(0);
+    auto* game = Game::GameManager::instance.Get();
+    auto* player = Player::PlayerController::instance.Get();
+    if (!game || !player) return;
+    engine.ActiveScene().FindPath("Game/Canvas/MainMenu")->SetActive(false);
+    engine.ActiveScene().FindPath("Game/Canvas/HUD")->SetActive(true);
+    game->StartGame(false);
+    player->autoTurn = true;
+    player->reviveTime = 0;
+    player->reviveGracePeriod = 1e9f;
+}
+
+void BM_RunScene720p(benchmark::State& state) {
+    Frames(state, Running);
+    if (auto* game = Game::GameManager::instance.Get(); game && !game->IsGameActive())
+        state.SkipWithError("the run ended during the measurement");
+}
+BENCHMARK(BM_RunScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_RunStore720p(benchmark::State& state) {
     Frames(state, [&](Platform::Engine& engine) { Store(engine, state.range(0) != 0); });

@@ -68,6 +68,21 @@ def crash(rng):
     return out
 
 
+def defib():
+    # The run's second currency: a low buzz that charges up, then a bright double blip.
+    n = int(RATE * 0.4)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        if t < 0.18:
+            s = 0.3 * math.sin(2 * math.pi * (180 + 900 * t) * t) * (0.6 + 0.4 * math.sin(2 * math.pi * 60 * t))
+        else:
+            f = 1568.0 if t < 0.27 else 2093.0
+            s = 0.45 * math.sin(2 * math.pi * f * t)
+        out.append(envelope(i, n, 0.004, 0.1) * s)
+    return out
+
+
 def click():
     n = int(RATE * 0.05)
     return [0.6 * envelope(i, n, 0.0005, 0.04) * math.sin(2 * math.pi * 2200 * i / RATE) for i in range(n)]
@@ -121,6 +136,7 @@ def main():
         "crash": crash(rng),
         "click": click(),
         "pickup": pickup(),
+        "defib": defib(),
         "music": music(),
     }
     for name, samples in sounds.items():

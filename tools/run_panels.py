@@ -23,6 +23,14 @@ GREEN = (0.2, 0.65, 0.3, 1)
 ROOT = "Run Game"
 POWER_UPS = ["DoubleCoin", "CoinMagnet", "Invincibility", "SpeedIncrease"]
 POWER_UP_COLOURS = [(1, 0.8, 0.2, 1), (0.85, 0.2, 0.25, 1), (0.3, 0.6, 1, 1), (0.3, 0.95, 0.45, 1)]
+# What ended a run, by GameOverType (Wall, JumpObstacle, DuckObstacle, Pit, Quit), and what gets past it.
+CAUSES = [
+    "You ran into a wall.\nChange lanes (Left / Right or a swipe) and turn at junctions.",
+    "You tripped over something low.\nJump it: Up or a swipe up.",
+    "You hit something overhead.\nSlide under it: Down or a swipe down.",
+    "You fell into a gap.\nJump across: Up or a swipe up.",
+    "",
+]
 # Where the store's previews stand: far below the track, seen only by the preview camera.
 RIG = (0, -500, 0)
 
@@ -98,6 +106,9 @@ def main_menu(canvas):
     p = canvas.child(rs.panel("MainMenu", (0.5, 0.5), (0, 0), (520, 520), DARK))
     pp = path("MainMenu")
     p.child(rs.label("Title", "RUN MODE", (0.5, 0), (0, 56), (480, 60), font=48, colour=TITLE))
+    p.child(rs.label("Controls", "In a run: Left / Right lanes and turns, Up jump, Down slide, Space fire,\n"
+                     "Esc pause; or swipe with a finger or the mouse", (0.5, 1), (0, -52), (500, 36), font=13,
+                     colour=(0.75, 0.75, 0.82, 1)))
     p.child(rs.label("Hint", "Keys: Return play, S store, M missions, T stats, Esc garage", (0.5, 1), (0, -22),
                      (500, 22), font=13, colour=(0.6, 0.6, 0.68, 1)))
     play = button(p, pp, "Play", "PLAY", (0, 140), "Return", [game("StartGame", boolArgument=False)],
@@ -147,6 +158,8 @@ def hud(canvas):
     pause = h.child(rs.button("Pause", "II", (1, 0), (-50, 50), (64, 64), (0.2, 0.2, 0.25, 0.85), font=26))
     on_click(pause, game("PauseGame", boolArgument=True), gui("GamePaused"))
     pause.add("ButtonShortcut", key="Escape")
+    # Nothing to pause once the run has ended or while it is paused.
+    h.add("ShowWhileRunning", objects=[rs.Ref(hp + "/Pause")])
 
 
 def banner(canvas):
@@ -177,29 +190,37 @@ def pause_panel(canvas):
 
 
 def revive_panel(canvas):
-    p, pp = dialog(canvas, "Revive", "CRASHED!", (560, 330), (1, 0.4, 0.3, 1))
-    p.child(rs.label("Question", "", (0.5, 0), (0, 135), (520, 110), font=22))
+    p, pp = dialog(canvas, "Revive", "CRASHED!", (560, 380), (1, 0.4, 0.3, 1))
+    cause_line(p, 100)
+    p.child(rs.label("Question", "", (0.5, 0), (0, 180), (520, 100), font=22))
     p.add("Animation", clip="Revive", playAutomatically=False, clips=[fade_clip("Revive", 0.25)])
-    button(p, pp, "Yes", "YES (Y)", (-135, 250), "Y", [game("TryRevive")], hide=[pp], colour=GREEN,
+    button(p, pp, "Yes", "YES (Y)", (-135, 300), "Y", [game("TryRevive")], hide=[pp], colour=GREEN,
            size=(240, 52))
-    button(p, pp, "No", "NO (N)", (135, 250), "N", [game("DeclineRevive")], hide=[pp], colour=GREY,
+    button(p, pp, "No", "NO (N)", (135, 300), "N", [game("DeclineRevive")], hide=[pp], colour=GREY,
            size=(240, 52))
+
+
+def cause_line(p, y):
+    """What ended the run and how to get past it (GameOverText fills it)."""
+    p.child(rs.label("Cause", "", (0.5, 0), (0, y), (500, 44), font=15, colour=(1, 0.8, 0.7, 1)))
 
 
 def end_panel(canvas):
-    p, pp = dialog(canvas, "EndGame", "RUN OVER", (520, 500))
-    numbers(p, [("Score", "Score", WHITE), ("Coins", "Coins", GOLD), ("HighScore", "High score", TEAL)], 110,
+    size = (520, 520)
+    p, pp = dialog(canvas, "EndGame", "RUN OVER", size)
+    cause_line(p, 100)
+    numbers(p, [("Score", "Score", WHITE), ("Coins", "Coins", GOLD), ("HighScore", "High score", TEAL)], 150,
             x=(-70, 80))
     p.add("Animation", clip="EndGame", playAutomatically=False, clips=[fade_clip("EndGame", 0.25)])
-    button(p, pp, "PlayAgain", "PLAY AGAIN", (0, 265), "Return", [game("RestartGame", boolArgument=False)],
-           hide=[pp])
-    button(p, pp, "Store", "STORE (S)", (0, 330), "S", [gui("ShowGUI", intArgument=3)],
+    button(p, pp, "PlayAgain", "PLAY AGAIN (RETURN)", (0, 300), "Return", [game("RestartGame", boolArgument=False)],
+           hide=[pp], size=(300, 52), font=20)
+    button(p, pp, "Store", "STORE (S)", (0, 365), "S", [gui("ShowGUI", intArgument=3)],
            show=[path("Store"), RIG_PATH, path("Store", "Back")], hide=[pp, path("HUD")], colour=GREY)
-    button(p, pp, "Menu", "MAIN MENU (Q)", (0, 395), "Q", [game("BackToMainMenu", boolArgument=False)],
+    button(p, pp, "Menu", "MAIN MENU (Q)", (0, 430), "Q", [game("BackToMainMenu", boolArgument=False)],
            show=[path("MainMenu")], hide=[pp, path("HUD")], colour=GREY)
     # Beside the totals: the character's top 10 with this run in it.
-    side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, 500), DARK))
-    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, 470), font=16))
+    side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, size[1]), DARK))
+    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, size[1] - 30), font=16))
     p.add("RunTopTen", list=rs.Ref(pp + "/TopTen/List", "Text"))
 
 
@@ -241,8 +262,10 @@ def store_panel(canvas):
     p.child(rs.label("Browse", "LEFT / RIGHT", (0.5, 0), (-220, 480), (200, 30), font=14,
                      colour=(0.6, 0.6, 0.68, 1)))
     button(p, pp, "Buy", "BUY (B)", (210, 370), "B", [gui("PurchaseStoreItem")], colour=GREEN, size=(300, 52))
-    button(p, pp, "Page", "Power Ups", (210, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
-           size=(300, 48), font=20)
+    page = button(p, pp, "Page", "Power Ups", (210, 430), "Tab", [gui("TogglePowerUpVisiblity")], colour=GREY,
+                  size=(300, 48), font=20)
+    # The caption names the other page; its key sits at the button's right end.
+    page.child(rs.label("Key", "TAB", (1, 0.5), (-34, 0), (56, 24), font=13, colour=(0.75, 0.75, 0.8, 1)))
     leave = [gui("RemoveStoreItemPreview")]
     # Two ways out at one place: to the main menu when the store was opened there, back to the end
     # of the run when it was opened from there.
@@ -290,6 +313,8 @@ def run_game():
     root = rs.Obj(ROOT)
     root.add("GameManager", enableAllPowerUps=False, showTutorial=False, runInBackground=False, allowRevives=True)
     canvas = root.child(rs.Obj("Canvas", layer="UI").add("Canvas", sortingOrder=10))
+    canvas.add("GameOverText", labels=[rs.Ref(path(p, "Cause"), "Text") for p in ("Revive", "EndGame")],
+               texts=CAUSES)
     for build in (hud, banner, tutorial, main_menu, pause_panel, revive_panel, end_panel, stats_panel,
                   missions_panel, store_panel):
         build(canvas)

@@ -107,6 +107,7 @@ def menu(rs, objs, canvas):
 
     run = slot_button("RunMode", "RUN MODE", ORANGE)
     click(rs, run, bar_path + "/RunMode", "kocsi2")
+    run.add("ButtonShortcut", key="R")
     run.add("SceneLoader", scene=scene_index(RUN_SCENE), loadingText=rs.Ref(bar_path + "/Loading", "Text"))
     bar.child(rs.label("Loading", "", (0, 0), (friendly_x(0), 58), (170, 20), font=14, colour=(1, 0.85, 0.5, 1)))
     vr = slot_button("Vr", "VR: OFF")

@@ -88,12 +88,18 @@ Json Audio() {
     a["listenerVolume"] = AudioListener::volume();
     Json sources = Json::array();
     for (AudioSource* s : AudioSource::Live()) {
-        if (!s->isPlaying() || !s->gameObject().activeInHierarchy()) continue;
+        bool playing = s->isPlaying();
+        if ((!playing && s->oneShots().empty()) || !s->gameObject().activeInHierarchy()) continue;
         Json j;
         j["object"] = s->gameObject().name;
         j["clip"] = s->clip.name;
+        // False for a source heard only through its one-shots.
+        j["playing"] = playing;
         j["volume"] = s->volume;
         j["loop"] = s->loop;
+        Json shots = Json::array();
+        for (const AudioVoice& v : s->oneShots()) shots.push_back(v.clip ? v.clip->name() : std::string());
+        j["oneShots"] = std::move(shots);
         sources.push_back(std::move(j));
     }
     a["sources"] = std::move(sources);

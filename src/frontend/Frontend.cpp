@@ -202,6 +202,7 @@ void Frontend::OnPresent() {
         for (int eye = 0; eye < 2; ++eye) {
             stereo_->EyeViewport(eye);
             DrawView(camera, w / 2, h, (eye == 0 ? -0.5f : 0.5f) * stereo_->eyeSeparation);
+            DrawOverlays(w / 2, h, eye == 0 ? 0 : w / 2);
         }
         stereo_->Present();
     } else {
@@ -285,7 +286,7 @@ void Frontend::DrawView(const Camera* camera, int width, int height, float eyeSh
     presenter_.Draw(width, height);
 }
 
-void Frontend::DrawOverlays(int width, int height) {
+void Frontend::DrawOverlays(int width, int height, int left) {
     Camera::Overlays(overlays_);
     for (const Camera* camera : overlays_) {
         Rect r;
@@ -302,15 +303,15 @@ void Frontend::DrawOverlays(int width, int height) {
         if (x1 <= x0 || y1 <= y0) continue;
         // GL counts rows from the bottom.
         int glY = height - y1;
-        glViewport(x0, glY, x1 - x0, y1 - y0);
+        glViewport(left + x0, glY, x1 - x0, y1 - y0);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, glY, x1 - x0, y1 - y0);
+        glScissor(left + x0, glY, x1 - x0, y1 - y0);
         ViewParams view = ViewParams::FromCamera(*camera, float(x1 - x0) / float(y1 - y0));
         view.clearColour = false;
         scene_.Render(engine_.ActiveScene(), view);
         glDisable(GL_SCISSOR_TEST);
     }
-    glViewport(0, 0, width, height);
+    glViewport(left, 0, width, height);
 }
 
 bool Frontend::WidgetRect(const GameObject& widget, Vector2 screen, Rect& out) {

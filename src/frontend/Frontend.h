@@ -102,8 +102,9 @@ private:
     void ThrottleOffscreen();
     std::string NextScreenshotPath();
     void DrawView(const Platform::Camera* camera, int width, int height, float eyeShift);
-    // The overlay cameras, each in its viewport over what is drawn so far.
-    void DrawOverlays(int width, int height);
+    // The overlay cameras, each in its viewport over what is drawn so far, in a view `width` wide
+    // starting `left` pixels from the framebuffer's left edge (one eye's half in the headset view).
+    void DrawOverlays(int width, int height, int left = 0);
     // Where the canvas lays the widget out now; false when it is not shown.
     bool WidgetRect(const Platform::GameObject& widget, Platform::Vector2 screen, Platform::Rect& out);
     void Post(Platform::InputEvent::Kind kind, bool on);

@@ -16,5 +16,9 @@ using PauseHandler = Platform::Event<bool>;
 using MissionCompleteHandler = Platform::Event<MissionType>;
 // The obstacle the player hit and the point of the player's bounds nearest to it.
 using ObstacleCollisionHandler = Platform::Event<InfiniteObjects::ObstacleObject*, Platform::Vector3>;
+// A coin reached the player: true for a primary coin.
+using CoinCollectedHandler = Platform::Event<bool>;
+using PowerUpHandler = Platform::Event<PowerUpTypes>;
+using GameOverHandler = Platform::Event<GameOverType>;
 
 } // namespace Velmora::Game

@@ -200,6 +200,7 @@ void GameManager::GameOver(GameOverType gameOverType, bool waitForFrame) {
     }
     gameActive = false;
     if (waitForFrame) {
+        OnGameOver.Raise(gameOverType);
         if (playerController) playerController->GameOver(gameOverType);
         StartRoutine(WaitForFrameGameOverRoutine, WaitForFrameGameOver(gameOverType));
         return;
@@ -414,6 +415,7 @@ int GameManager::CoinCollected() const {
 void GameManager::CoinCollected(int coinValue, bool primaryCoin) {
     if (!dataManager) return;
     dataManager->AddToCoins(coinValue, primaryCoin);
+    OnCoinCollected.Raise(primaryCoin);
     // A coin touched just before the player quit lands after the banking; it still counts once.
     if (runBanked) dataManager->BankRun();
 }
@@ -424,6 +426,7 @@ void GameManager::ActivatePowerUp(PowerUpTypes powerUpType, bool activate) {
         powerUpManager->DeactivatePowerUp();
         powerUpManager->ActivatePowerUp(powerUpType);
     }
+    if (activate) OnPowerUpActivated.Raise(powerUpType);
     if (playerController) playerController->ActivatePowerUp(powerUpType, activate);
     if (guiManager && dataManager)
         guiManager->ActivatePowerUp(powerUpType, activate, dataManager->GetPowerUpLength(powerUpType));

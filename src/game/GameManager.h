@@ -43,6 +43,11 @@ public:
     // Raised on every reported obstacle hit, for what decides a hit's cost to the run (stumble,
     // the chaser, the end of the run); the game manager itself leaves the run unchanged.
     ObstacleCollisionHandler OnObstacleCollision;
+    // For the run's feedback (sounds): a coin landed, a pick-up started its power-up, the run ended
+    // by a cause other than quitting.
+    CoinCollectedHandler OnCoinCollected;
+    PowerUpHandler OnPowerUpActivated;
+    GameOverHandler OnGameOver;
 
     // Starts or stops a component's hearing of the pause event of the run's game manager, if there
     // is one; starting twice still calls the handler once a pause.

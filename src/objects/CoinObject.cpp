@@ -91,9 +91,31 @@ void CoinObject::CollectCoin() {
     SetEnabled(true);
 }
 
+// A coin hangs at the far end of the track's long chain of pieces, so its parent's world rotation
+// is costly to work out; the coins of a pattern share their parent and spin one after another, and
+// while no transform has changed since the last one spun it is still the same.
+CoinObject::SpinParent CoinObject::lastParent;
+
+Platform::Quaternion CoinObject::ParentRotation(const Platform::Transform& parent) {
+    if (lastParent.parent != &parent || lastParent.changes != Platform::Transform::changeCount()) {
+        lastParent.parent = &parent;
+        lastParent.rotation = parent.rotation();
+    }
+    return lastParent.rotation;
+}
+
 void CoinObject::OnUpdate() {
     Platform::Transform& self = transform();
-    if (canRotate) self.Rotate({0, rotationSpeed, 0}, true);
+    if (canRotate) {
+        // About the world's vertical, as a world-space Rotate would turn it.
+        Platform::Quaternion spin = Platform::Quaternion::Euler(0, rotationSpeed, 0);
+        if (const Platform::Transform* parent = self.parent()) {
+            Platform::Quaternion p = ParentRotation(*parent);
+            spin = p.Inverse() * spin * p;
+        }
+        self.SetLocalRotation((spin * self.localRotation()).Normalized());
+        lastParent.changes = Platform::Transform::changeCount();
+    }
     if (!collect) return;
     Vector3 local = self.localPosition();
     if (local != collectPoint) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "objects/CollidableObject.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/TypeInfo.h"
+
+#include <cstdint>
 
 namespace Velmora::InfiniteObjects {
 
@@ -43,6 +46,14 @@ public:
 private:
     Platform::Routine DelayedSpin(float delay);
     void StartSpin(float delay);
+    // The world rotation of the parent the last coin spun under, while nothing has moved since.
+    struct SpinParent {
+        const Platform::Transform* parent = nullptr;
+        std::uint64_t changes = 0;
+        Platform::Quaternion rotation;
+    };
+    static SpinParent lastParent;
+    static Platform::Quaternion ParentRotation(const Platform::Transform& parent);
 
     int coinValue = 0;
     int playerLayer = -1;

@@ -7,20 +7,25 @@
 #include "frontend/Gl.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "objects/CoinObject.h"
+#include "objects/PlatformObject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/data/DataPaths.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/PlayerController.h"
 #include "race/kocsidestroy1.h"
 #include "ui/GUIManager.h"
 
 #include "platform/core/Scene.h"
 #include "platform/widgets/Button.h"
 #include "platform/widgets/Canvas.h"
+#include "platform/widgets/InputEvent.h"
 #include "platform/widgets/Text.h"
 
 #include <SDL.h>
@@ -147,6 +152,21 @@ std::vector<nlohmann::json> Labelled(const nlohmann::json& report, const std::st
     return found;
 }
 
+// The label was drawn last frame in the rectangle its layout gives it (`laid`), and text that fits
+// the box stays inside it.
+void ExpectDrawnInItsBox(Frontend& frontend, const GameObject* label, Rect& laid) {
+    ASSERT_TRUE(LaidOutRect(label, {320, 180}, laid));
+    const DrawnText* drawn = nullptr;
+    for (const DrawnText& t : frontend.presenter().drawnText())
+        if (t.object == label) drawn = &t;
+    ASSERT_NE(drawn, nullptr) << label->name << " is not drawn";
+    EXPECT_EQ(drawn->box, laid);
+    if (drawn->ink.width <= laid.width) {
+        EXPECT_GE(drawn->ink.x, laid.x - 1);
+        EXPECT_LE(drawn->ink.xMax(), laid.xMax() + 1);
+    }
+}
+
 // The run's HUD: each count is drawn in the box its layout gives it, and changes there only.
 TEST_F(ShippedScenesTest, TheRunsHudDrawsItsCountsWhereTheirLayoutSays) {
     Load("RunScene");
@@ -171,17 +191,7 @@ TEST_F(ShippedScenesTest, TheRunsHudDrawsItsCountsWhereTheirLayoutSays) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->GetComponent<Text>()->text, c.text);
         Rect laid;
-        ASSERT_TRUE(LaidOutRect(label, {320, 180}, laid));
-        const DrawnText* drawn = nullptr;
-        for (const DrawnText& t : frontend->presenter().drawnText())
-            if (t.object == label) drawn = &t;
-        ASSERT_NE(drawn, nullptr);
-        EXPECT_EQ(drawn->box, laid);
-        // Text that fits its box stays inside it.
-        if (drawn->ink.width <= laid.width) {
-            EXPECT_GE(drawn->ink.x, laid.x - 1);
-            EXPECT_LE(drawn->ink.xMax(), laid.xMax() + 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectDrawnInItsBox(*frontend, label, laid));
         int changed = 0;
         for (int y = int(laid.y); y < int(laid.yMax()); ++y)
             for (int x = int(laid.x); x < int(laid.xMax()); ++x)
@@ -475,6 +485,121 @@ TEST_F(GlesScenesTest, EveryShaderBuildsAndARaceIsDrawnOnAGlesContext) {
     EXPECT_GT(Colours(image), 20u);
     EXPECT_GT(frontend->sceneStats().instances, 100);
     EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using Velmora::Game::GameManager;
+using Velmora::InfiniteObjects::InfiniteObject;
+
+// The renderers that draw the object itself: its own and its children's, but not those of the track
+// pieces, coins and obstacles that hang below it in the track's chains.
+void OwnLooks(GameObject& go, std::vector<MeshRenderer*>& out) {
+    std::vector<MeshRenderer*> own;
+    go.GetComponents(own);
+    out.insert(out.end(), own.begin(), own.end());
+    for (Transform* child : go.transform().children())
+        if (child->gameObject().activeSelf() && !child->gameObject().GetComponent<InfiniteObject>())
+            OwnLooks(child->gameObject(), out);
+}
+
+template <typename T> std::vector<MeshRenderer*> LooksOfEvery(Scene& scene) {
+    std::vector<MeshRenderer*> looks;
+    for (const auto& go : scene.objects())
+        if (go->activeInHierarchy() && go->GetComponent<T>()) OwnLooks(*go, looks);
+    return looks;
+}
+
+class RunInTheWindow : public ShippedScenesTest {
+protected:
+    // Pixels that change when these renderers are left out, with time standing still.
+    int Seen(const std::vector<MeshRenderer*>& looks) {
+        PixelImage with = Frame(0);
+        for (MeshRenderer* m : looks) m->SetEnabled(false);
+        PixelImage without = Frame(0);
+        for (MeshRenderer* m : looks) m->SetEnabled(true);
+        return Changed(with, without);
+    }
+    // A click on the widget; in the headset view on its copy in the left eye.
+    void ClickOn(const char* path) {
+        Rect r;
+        ASSERT_TRUE(LaidOutRect(engine.ActiveScene().FindPath(path), DeviceInput::PointerScreen(), r))
+            << path;
+        Click(r.center().x, r.center().y);
+        Frame();
+    }
+};
+
+// A run started by a click on PLAY, played until coins come along (the vehicle kept in its revive
+// grace and turning at every junction by itself, so nothing ends it): the picture shows the track,
+// the vehicle and the coins, and the HUD's counts of this run in the boxes of its layout.
+TEST_F(RunInTheWindow, ShowsTheTrackTheVehicleCoinsAndTheHud) {
+    Load("RunScene");
+    GameManager* game = GameManager::instance.Get();
+    ASSERT_NE(game, nullptr);
+    ClickOn("Game/Canvas/MainMenu/Play");
+    ASSERT_TRUE(game->IsGameActive());
+    Velmora::Player::PlayerController* player = Velmora::Player::PlayerController::instance.Get();
+    ASSERT_NE(player, nullptr);
+    player->autoTurn = true;
+    Scene& scene = engine.ActiveScene();
+    int coins = 0;
+    for (int second = 0; second < 40 && coins < 20; ++second) {
+        for (int i = 0; i < 60; ++i) {
+            player->reviveTime = Time::time();
+            Frame();
+        }
+        ASSERT_TRUE(game->IsGameActive()) << "the run ended after " << second << " s";
+        coins = Seen(LooksOfEvery<Velmora::InfiniteObjects::CoinObject>(scene));
+    }
+    EXPECT_GE(coins, 20) << "coins in view";
+    PixelImage shot = Frame(0);
+    EXPECT_GT(Colours(shot), 12u) << "not blank";
+    EXPECT_GT(Seen(LooksOfEvery<Velmora::InfiniteObjects::PlatformObject>(scene)), 320 * 180 / 8)
+        << "the track";
+    std::vector<MeshRenderer*> vehicle;
+    OwnLooks(player->transform().root()->gameObject(), vehicle);
+    EXPECT_GT(Seen(vehicle), 300) << "the vehicle";
+
+    auto* data = Velmora::Game::DataManager::instance.Get();
+    ASSERT_GT(data->GetScore(), 0);
+    Frame(0);
+    struct Count {
+        const char* path;
+        int value;
+    };
+    for (Count c : {Count{"Game/Canvas/HUD/Counts/Score", data->GetScore()},
+                    Count{"Game/Canvas/HUD/Counts/Coins", data->GetLevelCoins(true)},
+                    Count{"Game/Canvas/HUD/Counts/Defibs", data->GetLevelCoins(false)}}) {
+        SCOPED_TRACE(c.path);
+        GameObject* label = scene.FindPath(c.path);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetComponent<Text>()->text, std::to_string(c.value));
+        Rect laid;
+        ExpectDrawnInItsBox(*frontend, label, laid);
+    }
+}
+
+// The store's turning preview is drawn in both eyes of the headset view, each in its own half.
+TEST_F(RunInTheWindow, TheStoresPreviewShowsInBothEyesOfTheHeadsetView) {
+    Load("RunScene");
+    frontend->SetStereo(true);
+    Frame();
+    ClickOn("Game/Canvas/MainMenu/Store");
+    ASSERT_TRUE(engine.ActiveScene().FindPath("Game/Canvas/Store")->activeInHierarchy());
+    GameObject* rig = engine.ActiveScene().FindPath("Game/StoreRig");
+    ASSERT_TRUE(rig->activeInHierarchy());
+    PixelImage with = Frame(0);
+    rig->SetActive(false);
+    PixelImage without = Frame(0);
+    int left = 0, right = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x)
+            (x < 160 ? left : right) += !Near(PixelAt(with, x, y), PixelAt(without, x, y), 8);
+    EXPECT_GT(left, 100);
+    EXPECT_GT(right, 100);
 }
 
 } // namespace

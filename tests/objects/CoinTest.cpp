@@ -159,6 +159,22 @@ TEST_F(CoinTest, SpinStartsAfterItsDelayAndAPauseRestartsItAtOnce) {
     }
 }
 
+// On a piece that tilts (a ramp) the coin still turns about the world's vertical, not its own.
+TEST_F(CoinTest, OnATiltedPieceTheSpinIsAboutTheWorldsVertical) {
+    LoadTrack();
+    coinTemplate->GetComponent<CoinObject>()->rotationSpeed = 3;
+    CoinObject* coin = Coin(platforms[1], 10);
+    platforms[1]->transform().SetRotation(Quaternion::Euler(25, 40, 0));
+    Step();
+    Quaternion before = coin->transform().rotation();
+    Step();
+    Quaternion expected = Quaternion::Euler(0, 3, 0) * before;
+    Quaternion after = coin->transform().rotation();
+    float dot =
+        std::fabs(after.x * expected.x + after.y * expected.y + after.z * expected.z + after.w * expected.w);
+    EXPECT_NEAR(dot, 1, 1e-5f);
+}
+
 TEST_F(CoinTest, APauseBeforeTheDelayEndsStartsTheSpinOnResume) {
     LoadTrack();
     coinTemplate->GetComponent<CoinObject>()->rotationDelay = 5;

@@ -7,6 +7,7 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/MissionManager.h"
+#include "game/RunSounds.h"
 #include "game/StaticData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +20,7 @@
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
@@ -290,6 +292,7 @@ TEST_F(RunScene, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::Revive);
     EXPECT_EQ(Panels(), (Names{"HUD", "Revive"}));
     EXPECT_EQ(TextAt("Revive/Question"), "Do you want to use 3 defib to revive?\n\nYou have 3 defibs.");
+    EXPECT_EQ(TextAt("Revive/Cause"), "You fell into a gap.\nJump across: Up or a swipe up.");
     EXPECT_EQ(Stored("Coins"), 2480) << "nothing banked while a revive may follow";
     Tap("Revive/Yes");
     Step(2);
@@ -397,8 +400,10 @@ TEST_F(RunScene, DecliningTheReviveEndsTheRun) {
     game->CoinCollected(4, true);
     game->GameOver(GameOverType::Wall, true);
     Seconds(2.1f);
+    EXPECT_EQ(TextAt("Revive/Cause").rfind("You ran into a wall.\n", 0), 0u) << TextAt("Revive/Cause");
     Tap("Revive/No");
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
+    EXPECT_EQ(TextAt("EndGame/Cause"), TextAt("Revive/Cause"));
     EXPECT_EQ(Stored("Coins"), 4);
     EXPECT_EQ(Stored("SecondaryCoins"), 5);
     Tap("EndGame/PlayAgain");
@@ -452,9 +457,12 @@ TEST_F(RunScene, KeyShortcutsMoveBetweenThePanels) {
         {K::Escape, {"HUD", "Pause"}},
         {K::Q, {"MainMenu"}},
         {K::Return, {"HUD"}},
+        // A run that has ended has nothing to pause, while its revive is offered or at its end.
+        {K::Escape, {"HUD", "Revive"}, true},
         // Revived for the 3 stored defibs, then the end of the run.
-        {K::Y, {"HUD"}, true},
-        {K::S, {"Store"}, true},
+        {K::Y, {"HUD"}},
+        {K::Escape, {"HUD", "EndGame"}, true},
+        {K::S, {"Store"}},
         {K::Backspace, {"HUD", "EndGame"}},
         {K::Q, {"MainMenu"}},
     };
@@ -470,6 +478,52 @@ TEST_F(RunScene, KeyShortcutsMoveBetweenThePanels) {
     }
     EXPECT_EQ(Stored("SecondaryCoins"), 0);
     EXPECT_EQ(Stored("PlayCount"), 3);
+}
+
+// The run's sounds: the music at the menu's stored volume from the first run on, a chime per coin of
+// either kind, the pick-up sound of a power-up, and one crash for a hit, for a pit, and for the hit
+// that ends the run.
+TEST_F(RunScene, TheRunsMusicCoinsPickupsAndCrashesAreHeard) {
+    Preferences::SetFloat("Musicsave", 0.4f);
+    Open();
+    AudioSource* music = AudioManager::instance->backgroundAudio.Get();
+    ASSERT_TRUE(music);
+    EXPECT_FALSE(music->isPlaying());
+    GameObject* sounds = engine.ActiveScene().Find("Run Sounds");
+    ASSERT_TRUE(sounds && sounds->GetComponent<RunSounds>());
+    auto* source = sounds->GetComponent<AudioSource>();
+    ASSERT_TRUE(source);
+    auto heard = [&] {
+        std::vector<std::string> clips;
+        for (const AudioVoice& v : source->oneShots()) clips.push_back(v.clip ? v.clip->name() : "<none>");
+        source->Stop();
+        return clips;
+    };
+    Tap("MainMenu/Play");
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->volume, 0.4f);
+    EXPECT_EQ(heard(), Names{});
+
+    game->CoinCollected(1, true);
+    game->CoinCollected(1, false);
+    game->ActivatePowerUp(PowerUpTypes::CoinMagnet, true);
+    EXPECT_EQ(heard(), (Names{"coin", "defib", "pickup"}));
+
+    game->ObstacleCollision(nullptr, {});
+    EXPECT_EQ(heard(), Names{"crash"});
+    Step();
+    game->GameOver(GameOverType::Pit, true);
+    EXPECT_EQ(heard(), Names{"crash"});
+    Seconds(2.1f);
+    // Nothing is heard of hits once the run is over.
+    game->ObstacleCollision(nullptr, {});
+    EXPECT_EQ(heard(), Names{});
+
+    Tap("EndGame/PlayAgain");
+    ASSERT_TRUE(game->IsGameActive());
+    game->ObstacleCollision(nullptr, {});
+    game->GameOver(GameOverType::Wall, true);
+    EXPECT_EQ(heard(), Names{"crash"}) << "the hit that ends a run crashes once";
 }
 
 } // namespace

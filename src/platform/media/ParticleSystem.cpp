@@ -49,14 +49,22 @@ void ParticleSystem::OnDisable() {
     Unlist(this);
 }
 
+namespace {
+// Every system of the tree, the object's own first, depth first; nothing is allocated, since a
+// track piece clears its effects each time it goes back to its pool.
+template <typename F> void VisitSystems(const GameObject& go, F& f) {
+    for (const auto& c : go.components())
+        if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) f(*s);
+    for (Transform* child : go.transform().children()) VisitSystems(child->gameObject(), f);
+}
+} // namespace
+
 template <typename F> void ParticleSystem::ForTree(bool withChildren, F f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> all;
-    gameObject().GetComponentsInChildren(all, true);
-    for (ParticleSystem* s : all) f(*s);
+    VisitSystems(gameObject(), f);
 }
 
 void ParticleSystem::Seed() {

@@ -45,6 +45,9 @@ struct State {
     Switches<MouseButtons> mouse;
     Switches<ButtonCount> pad;
     Vector2 mousePosition;
+    // Where and when the left button went down: a quick drag with it is a swipe, as a finger's is.
+    Vector2 dragStart;
+    double dragStartTime = 0;
     Vector2 pendingScroll, scroll;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
@@ -167,7 +170,20 @@ void Input::InjectMouseMove(Vector2 position) {
 
 void Input::InjectMouseButton(int button, bool down) {
     HookIntoEngine();
-    if (button >= 0) S().mouse.Set(static_cast<std::size_t>(button), down);
+    State& s = S();
+    if (button < 0) return;
+    bool was = button < MouseButtons && s.mouse.held[static_cast<std::size_t>(button)];
+    s.mouse.Set(static_cast<std::size_t>(button), down);
+    if (button != 0 || was == down) return;
+    if (down) {
+        s.dragStart = s.mousePosition;
+        s.dragStartTime = Now();
+        return;
+    }
+    float duration = static_cast<float>(Now() - s.dragStartTime);
+    SwipeDirection dir = Classify(s.mousePosition - s.dragStart, s.swipeSettings.minDistance);
+    if (dir != SwipeDirection::None && duration <= s.swipeSettings.maxDuration)
+        s.pendingSwipes.push_back({dir, s.dragStart, s.mousePosition, duration, MouseSwipeFinger});
 }
 
 void Input::InjectScroll(Vector2 delta) {

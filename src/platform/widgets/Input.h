@@ -38,8 +38,10 @@ public:
     static int touchCount();
     static const Touch& GetTouch(int index);
     static const std::vector<Touch>& touches();
-    // Swipes finished this frame, in the order the fingers lifted.
+    // Swipes finished this frame, in the order the fingers lifted. A quick drag with the left mouse
+    // button is one too, with the finger id MouseSwipeFinger.
     static const std::vector<Swipe>& swipes();
+    static constexpr int MouseSwipeFinger = -1;
     static SwipeSettings& swipeSettings();
 
     // In g along the device's axes; lying flat face up reads (0, 0, -1).

@@ -79,6 +79,30 @@ TEST_F(InputTest, SwipesNeedDistanceAlongTheMainAxisAndSpeed) {
         Frames(1);
         EXPECT_EQ(Input::touchCount(), 0);
         EXPECT_TRUE(Input::swipes().empty());
+
+        // The same stroke dragged with the mouse: the left button swipes, the right one (which
+        // turns the head in the headset view) does not.
+        for (int button : {0, 1}) {
+            SCOPED_TRACE(button == 0 ? "left button" : "right button");
+            Input::InjectMouseMove(start);
+            Input::InjectMouseButton(button, true);
+            Frames(1);
+            for (int i = 0; i < c.frames; ++i) {
+                Input::InjectMouseMove(start + c.delta * (float(i + 1) / float(c.frames)));
+                Frames(1);
+            }
+            Input::InjectMouseButton(button, false);
+            Frames(1);
+            if (c.expected == SwipeDirection::None || button != 0) {
+                EXPECT_TRUE(Input::swipes().empty());
+            } else {
+                ASSERT_EQ(Input::swipes().size(), 1u);
+                EXPECT_EQ(Input::swipes()[0].direction, c.expected);
+                EXPECT_EQ(Input::swipes()[0].fingerId, Input::MouseSwipeFinger);
+            }
+            Frames(1);
+            EXPECT_TRUE(Input::swipes().empty());
+        }
     }
 }
 
