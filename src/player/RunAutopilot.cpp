@@ -34,8 +34,6 @@ constexpr float SlideHeightShare = 0.4f;
 // vehicle stays in the air.
 constexpr float Clearance = 0.1f;
 constexpr float HoleMargin = 0.3f;
-// Holes shorter than this are cracks the ground ray steps over.
-constexpr float SmallestHole = 0.3f;
 // A slide starts this long before the vehicle meets what it slides under.
 constexpr float SlideLead = 0.06f;
 // Shots are fired from no farther than this, and a shot flies at about this speed.
@@ -319,14 +317,17 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
         }
     }
     // A hole is where no platform covers the lane; beyond the newest platform the track is not
-    // laid yet, and the centre track ends at a junction.
+    // laid yet, and the centre track ends at a junction. A crack the vehicle crosses before it has
+    // dropped by half the ground's snap is stepped over.
+    float fallTime = player->gravity < 0 ? std::sqrt(driver->groundSnapDistance / -player->gravity) : 0;
+    float smallestHole = std::max(0.3f, frame.speed * fallTime);
     for (int lane = -1; lane <= 1; ++lane) {
         auto& cover = cover_[lane + 1];
         std::sort(cover.begin(), cover.end(), [](const Cover& a, const Cover& b) { return a.from < b.from; });
         float reached = 0;
         const PlatformObject* before = nullptr;
         for (const Cover& c : cover) {
-            if (c.from > reached + SmallestHole) {
+            if (c.from > reached + smallestHole) {
                 Hazard h{};
                 h.kind = HazardKind::Pit;
                 h.lanes = LaneBit(lane);
@@ -351,7 +352,7 @@ RunAutopilot::Choice& RunAutopilot::ChoiceFor(std::uint64_t id) {
     auto [it, added] = choices_.try_emplace(id);
     if (added) {
         float lack = 1 - skill;
-        it->second.miss = Uniform() < worstMissChance * lack * lack;
+        it->second.miss = Uniform() < worstMissChance * lack;
         it->second.timing = (Uniform() * 2 - 1) * worstTiming * lack;
     }
     it->second.seen = true;
@@ -459,7 +460,8 @@ void RunAutopilot::Turn(const Frame& frame) {
     if (!Vector3::Approximately(spawn, lastSpawnDirection, 1e-4f)) junctionAsked = nullptr;
     lastSpawnDirection = spawn;
     const PlatformObject* junction = generator.GetTurnPlatform(Game::ObjectLocation::Center);
-    if (!junction || junction == junctionAsked) return;
+    // Round a curve the heading still turns, and the next junction is a curve's length away.
+    if (!junction || junction == junctionAsked || player->followCurve) return;
     float distance = Vector3::Dot(junction->transform().position() - frame.origin, frame.forward);
     if (distance > driver->turnRequestDistance * 0.75f && player->GetPlatform() != junction) return;
     float now = Platform::Time::time();
@@ -472,7 +474,7 @@ void RunAutopilot::Turn(const Frame& frame) {
     junctionSeen = -1;
     // A junction is much harder to overlook than an obstacle.
     float lack = 1 - skill;
-    if (Uniform() < worstMissChance * lack * lack * JunctionMissShare) return;
+    if (Uniform() < worstMissChance * lack * JunctionMissShare) return;
     bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
     driver->RequestSideways(right);
 }

@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
+#include "platform/widgets/Text.h"
 #include "player/ChaseController.h"
 #include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Velmora::Platform;
 using namespace Velmora::Game;
@@ -72,6 +74,20 @@ protected:
     }
     void WithoutCollidables() { Velmora::Testing::WithoutCollidables(*generator); }
     float Height() const { return player->transform().position().y; }
+    // One frame, jumping when the ground a little ahead gives out for longer than a crack between
+    // two pieces, as a player jumps a hole.
+    void StepJumpingHoles() {
+        auto groundAt = [&](float ahead) {
+            RaycastHit hit;
+            Vector3 from =
+                player->transform().position() + player->transform().forward() * ahead + Vector3::Up() * 3;
+            return Physics::Raycast(from, Vector3::Down(), hit, 4, player->platformLayer);
+        };
+        if (!player->InAir() && !player->followCurve && !groundAt(1.5f) && !groundAt(2.5f))
+            Press(Key::UpArrow);
+        else
+            Step();
+    }
     // The surface of the track straight below the vehicle (the scene's start ground counts only where
     // the track is not below it).
     float Ground() const {
@@ -250,12 +266,14 @@ TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
             branch = junction->transform().right() * (junction->rightTurn ? 1.0f : -1.0f);
             asked = junction;
         }
-        Step();
+        StepJumpingHoles();
         ++frames;
     }
     ASSERT_TRUE(asked) << "no junction within 90 s";
-    // Round a curve, or off a junction onto its branch.
-    Seconds(1 + asked->curveLength / driver->ForwardSpeed());
+    // Round a curve, or off a junction onto its branch, and down on the ground.
+    for (int i = static_cast<int>((1 + asked->curveLength / driver->ForwardSpeed()) * 60);
+         i > 0 || player->InAir(); --i)
+        StepJumpingHoles();
     EXPECT_TRUE(game->IsGameActive()) << asked->gameObject().name;
     EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), branch, 1e-3f));
     EXPECT_TRUE(Vector3::Approximately(generator->GetMoveDirection(), branch, 1e-3f));
@@ -278,7 +296,6 @@ TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
         if (!Vector3::Approximately(generator->GetSpawnDirection(), heading, 1e-4f)) asked = nullptr;
         heading = generator->GetSpawnDirection();
         auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
-        Vector3 forward = player->transform().forward();
         if (junction && junction != asked && !player->followCurve &&
             Vector3::Dot(junction->transform().position() - player->transform().position(), heading) <
                 driver->turnRequestDistance * 0.5f) {
@@ -288,21 +305,46 @@ TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
             asked = junction;
             kinds.insert(kind(junction->gameObject().name));
         }
-        RaycastHit hit;
-        Vector3 ahead = player->transform().position() + forward * 3.5f + Vector3::Up() * 3;
-        if (!player->InAir() && !player->followCurve &&
-            !Physics::Raycast(ahead, Vector3::Down(), hit, 4, player->platformLayer))
-            Press(Key::UpArrow);
-        else
-            Step();
+        StepJumpingHoles();
         ++frames;
         if (!player->InAir() && game->IsGameActive()) {
             ASSERT_LT(std::fabs(Height() - Ground()), 0.05f) << frames;
         }
     }
-    EXPECT_TRUE(game->IsGameActive())
-        << "after " << frames << " frames, " << player->totalMoveDistance << " units";
+    EXPECT_TRUE(game->IsGameActive()) << "after " << frames << " frames, " << player->totalMoveDistance
+                                      << " units, on " << player->GetPlatform()->gameObject().name;
     EXPECT_EQ(kinds.size(), 5u) << "left, right and T junctions, left and right curves";
+}
+
+// The tutorial's opening stretch: each lesson is up while the vehicle runs towards what it is about,
+// and the generated track follows on from the stretch's end.
+TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt) {
+    game->ToggleTutorial();
+    ASSERT_TRUE(game->showTutorial);
+    Start();
+    auto* gui = GUIManager::instance.Get();
+    ASSERT_TRUE(gui && gui->tutorialPanel && gui->tutorialLabelText);
+    std::vector<std::string> lessons;
+    bool shown = false;
+    // The stretch is 180 units long; the generated track after it is not what this test steers.
+    for (int i = 0; i < 60 * 25 && game->IsGameActive() && player->totalMoveDistance < 200; ++i) {
+        // Through what the lessons stand before, and over the hole.
+        player->reviveTime = Time::time();
+        StepJumpingHoles();
+        bool now = gui->tutorialPanel->activeSelf();
+        if (now && !shown) lessons.push_back(gui->tutorialLabelText->text);
+        shown = now;
+    }
+    EXPECT_TRUE(game->IsGameActive())
+        << player->totalMoveDistance << " units, on "
+        << (player->GetPlatform() ? player->GetPlatform()->gameObject().name : "");
+    EXPECT_GE(player->totalMoveDistance, 200) << "on past the stretch";
+    using T = TutorialType;
+    std::vector<std::string> expected;
+    for (T t : {T::Strafe, T::Jump, T::Slide, T::Attack, T::Jump, T::GoodLuck})
+        expected.push_back(GUIManager::TutorialText(t));
+    EXPECT_EQ(lessons, expected);
+    EXPECT_FALSE(shown) << "the last lesson goes once passed";
 }
 
 // A barrier brought down the centre lane as the track would bring it: met on the ground it is a
