@@ -62,7 +62,7 @@ BOOST = 10  # the vehicles' powerUpSpeedIncrease (the default)
 
 THEMES = [
     # name, road, lane lines, edge, scenery pieces (name, [(offset, size, colour, shape)])
-    dict(name="City", road="#5d626e", line="#e8e4d0", edge="#9aa0ab", gate="#f2c230",
+    dict(name="City", road="#5d626e", ground="#6f7a68", line="#e8e4d0", edge="#9aa0ab", gate="#f2c230",
          scenery=[
              ("Towers", [((-7.5, 6, 0), (3.5, 12, 9), "#51647a"), ((7.5, 4.5, 0), (3.5, 9, 9), "#6b7c90"),
                          ((-7.5, 12.5, 0), (2.5, 1, 6), "#c9d6e3")]),
@@ -70,13 +70,13 @@ THEMES = [
                         ((7, 0.9, -4), (0.3, 1.8, 0.3), "#30343b", "Cylinder"),
                         ((-5, 4, 3), (0.25, 8, 0.25), "#30343b", "Cylinder")]),
          ]),
-    dict(name="Desert", road="#b38b55", line="#f4e3bd", edge="#8f6a3b", gate="#e0662a",
+    dict(name="Desert", road="#b38b55", ground="#d9bb7f", line="#f4e3bd", edge="#8f6a3b", gate="#e0662a",
          scenery=[
-             ("Dunes", [((-8, 0.6, 0), (6, 1.6, 9.6), "#e2bf7b", "Sphere"), ((8.5, 0.9, 0), (7, 2.2, 9.6), "#d9b26f", "Sphere")]),
+             ("Dunes", [((-9, -0.3, 0), (8, 3, 9.6), "#e2bf7b", "Sphere"), ((9.5, -0.4, 0), (9, 4, 9.6), "#d9b26f", "Sphere")]),
              ("Mesas", [((-8.5, 3, 0), (4, 6, 8), "#b5653a"), ((7, 1.2, 2), (0.5, 2.4, 0.5), "#4f8a3c", "Cylinder"),
                         ((7.6, 1.4, 2), (0.3, 0.9, 0.3), "#4f8a3c", "Cylinder")]),
          ]),
-    dict(name="Glacier", road="#9fc3d8", line="#ffffff", edge="#6d93ad", gate="#4ad0e0",
+    dict(name="Glacier", road="#9fc3d8", ground="#e8f3f8", line="#ffffff", edge="#6d93ad", gate="#4ad0e0",
          scenery=[
              ("Ice Cliffs", [((-8, 3.5, 0), (4, 7, 9.6), "#d8ecf6"), ((8, 2, 0), (4, 4, 9.6), "#bcdcec")]),
              ("Pines", [((-6.5, 1.6, -2), (1.2, 3.2, 1.2), "#2f5d43", "Capsule"), ((7, 2, 2), (1.4, 4, 1.4), "#2f5d43", "Capsule"),
@@ -167,7 +167,6 @@ class Runner:
         self.tallest = max(c.get("height", 2) for c in caps)
         self.widest = max(c.get("radius", 0.5) for c in caps)
         self.air_time = 2 * math.sqrt(2 * self.jump_height / self.gravity)
-        self.names = [t["name"] for t in players]
 
     def height_at(self, t):
         v0 = math.sqrt(2 * self.gravity * self.jump_height)
@@ -183,7 +182,6 @@ class Runner:
 
 
 SPEED_MIN = min(v for _, v in FORWARD_SPEED)
-SPEED_MAX = max(v for _, v in FORWARD_SPEED)
 STUMBLE = 3  # speed lost while stumbling after a hit (the vehicles' default)
 
 # Shapes and distances the checks below hold the pieces to.
@@ -406,12 +404,20 @@ def gate_piece(theme, section, prev_section):
 # ------------------------------------------------------------------------------------- scenery
 
 
+def ground(theme, length, pitch=0, rise=0):
+    """The land either side of the road, a little below it (the track has no ground of its own)."""
+    return [((sx * (WIDTH / 2 + 6.5), rise / 2 - 0.9, 0), (12, 1, length + 0.05), theme["ground"], "Box", pitch)
+            for sx in (-1, 1)]
+
+
 def scenery(name, section, length, parts, linked=None, height=0, width=WIDTH):
     children = []
     for i, part in enumerate(parts):
         offset, size, color = part[:3]
         shape = part[3] if len(part) > 3 else "Box"
-        children.append(node("Part %d" % i, offset, layer="Scenery", components={"MeshRenderer": box(size, color, shape=shape)}))
+        pitch = part[4] if len(part) > 4 else 0
+        children.append(node("Part %d" % i, offset, (pitch, 0, 0), layer="Scenery",
+                             components={"MeshRenderer": box(size, color, shape=shape)}))
     rules = {}
     if linked:
         rules["linkedPlatforms"] = [{"platform": ref(p), "canSpawn": True} for p in linked]
@@ -425,12 +431,11 @@ def scenery(name, section, length, parts, linked=None, height=0, width=WIDTH):
 def slope_side(theme, section, up):
     sign = 1 if up else -1
     pitch = -sign * math.degrees(math.atan(RISE / 20))
-    kerbs = [((x, sign * RISE / 2 + 0.25, 0), (0.5, 0.5, 20.1), theme["edge"]) for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25)]
-    o = scenery(themed(theme, "Slope Up Side" if up else "Slope Down Side"), section, 20, kerbs,
-                linked=[themed(theme, "Slope Up" if up else "Slope Down")], height=sign * RISE)
-    for c in o["children"]:
-        c["rotation"] = r3((pitch, 0, 0))
-    return o
+    kerbs = [((x, sign * RISE / 2 + 0.25, 0), (0.5, 0.5, 20.1), theme["edge"], "Box", pitch)
+             for x in (-WIDTH / 2 - 0.25, WIDTH / 2 + 0.25)]
+    return scenery(themed(theme, "Slope Up Side" if up else "Slope Down Side"), section, 20,
+                   kerbs + ground(theme, 20.1, pitch, sign * RISE),
+                   linked=[themed(theme, "Slope Up" if up else "Slope Down")], height=sign * RISE)
 
 
 # ------------------------------------------------------------------------------------- collidables
@@ -638,8 +643,6 @@ def collidables(runner, gaps, turns):
 
 def track(runner):
     platforms, sceneries = [], []
-    kinds = ["Straight", "Short", "Slope Up", "Slope Down", "Gap", "Wide Gap", "Junction Left", "Junction Right",
-             "Junction T", "Curve Left", "Curve Right"]
     names = lambda ks: [themed(t, k) for t in THEMES for k in ks]
     gaps = names(["Gap", "Wide Gap"])
     turns = names(["Junction Left", "Junction Right", "Junction T", "Curve Left", "Curve Right"])
@@ -665,7 +668,7 @@ def track(runner):
             p["components"]["PlatformObject"]["sections"] = [section]
         platforms += pieces
         for kind, parts in theme["scenery"]:
-            sceneries.append(scenery(themed(theme, kind), section, 10, parts))
+            sceneries.append(scenery(themed(theme, kind), section, 10, parts + ground(theme, 10)))
         sceneries.append(slope_side(theme, section, True))
         sceneries.append(slope_side(theme, section, False))
         # Beside junctions and curves the branches leave sideways: nothing may stand there.
@@ -674,6 +677,12 @@ def track(runner):
                                  width=JUNCTION_SIZE))
         sceneries.append(scenery(themed(theme, "Curve Side"), section, 2 * CURVE_RADIUS, [],
                                  linked=[themed(theme, k) for k in ("Curve Left", "Curve Right")], width=2 * CURVE_RADIUS))
+    offsets, at = {}, 0
+    for kind, listed in (("Platform", platforms), ("Scene", sceneries), ("Obstacle", obstacles), ("Coin", coins),
+                         ("PowerUp", pickups)):
+        offsets[kind] = at
+        at += len(listed)
+    tutorial = tutorial_stretch(platforms, sceneries, at, offsets)
     run_track = {"name": "Run Track",
                  "comment": "The run's track: the catalogue of pieces, the spawn history, the section choice and the generator.",
                  "components": {
@@ -688,7 +697,8 @@ def track(runner):
                          "coins": [ref(c) for c in coins],
                          "coinParent": {"object": "Run Track/Idle Collidables"},
                          "powerUps": [ref(p) for p in pickups],
-                         "powerUpParent": {"object": "Run Track/Idle Collidables"}},
+                         "powerUpParent": {"object": "Run Track/Idle Collidables"},
+                         "tutorialObjects": ref("Tutorial Stretch")},
                      "InfiniteObjectHistory": {},
                      # Sections run 0, 1, 2, 0, ... each change through the next theme's gate.
                      "SectionSelection": {"sectionSelectionType": "ProbabilityLoop", "useSectionTransitions": True,
@@ -702,7 +712,7 @@ def track(runner):
                             "scenery and the generator that lays them. Pieces are %d wide with three lanes, their top at "
                             "y = 0; the collidables are in RunCollidables.json." % (
                                 len(THEMES), ", ".join(t["name"] for t in THEMES), WIDTH),
-                 "templates": platforms + sceneries + [run_track]}
+                 "templates": platforms + sceneries + [tutorial, run_track]}
     collidables_doc = {"comment": "Written by tools/run_content.py: what stands on the run's track and what the runner "
                                   "fires. Obstacles to jump, slide under, land on, steer round (walls), shoot down and "
                                   "dodge (oncoming vehicles); coins in rows, arcs and lane switches, the rare gem; the "
@@ -710,6 +720,100 @@ def track(runner):
                                   "answer the runner itself.",
                        "templates": items}
     return track_doc, collidables_doc
+
+
+# ------------------------------------------------------------------------------------- tutorial
+
+TYPES = ["Platform", "Scene", "Obstacle", "PowerUp", "Coin"]  # the order of the per-type records
+
+# The opening stretch shown when the tutorial is on, oldest piece first: the piece, what stands on
+# it (template, lane, place along it) and the lesson shown while the vehicle runs up to it.
+TUTORIAL = [
+    ("City Straight", [], None),
+    ("City Straight", [("Wall", 0, 6)], "Strafe"),
+    ("City Straight", [("Barrier", -1, 4), ("Barrier", 0, 4), ("Barrier", 1, 4)], "Jump"),
+    ("City Straight", [("Low Gate", 0, 4)], "Slide"),
+    ("City Straight", [("Fence", -1, 6), ("Fence", 0, 6), ("Fence", 1, 6)], "Attack"),
+    ("City Straight", [("Coin Row", 0, -6)], None),
+    ("City Gap", [], "Jump"),
+    ("City Straight", [], "GoodLuck"),
+    ("City Straight", [], None),
+]
+
+
+def tutorial_stretch(platforms, sceneries, total_objects, offsets):
+    """A prebuilt stretch with the spawn history the generator would have kept laying it."""
+    lengths = {p["name"]: (20 if "Junction" not in p["name"] else JUNCTION_SIZE) for p in platforms}
+    names = [p["name"] for p in platforms]
+    scenes = [s["name"] for s in sceneries]
+    city = [n for n in scenes if n in ("City Towers", "City Shops")]
+    per = lambda fill: [fill] * (3 * total_objects)
+    spawn_index, spawn_distance = per(-1), per(0.0)
+    type_index, last_local, type_distance = [-1] * 15, [-1] * 15, [-1.0] * 15
+
+    def record(kind, local, distance):
+        t = TYPES.index(kind)
+        type_index[t] += 1
+        spawn_index[offsets[kind] + local] = type_index[t]
+        spawn_distance[offsets[kind] + local] = distance
+        type_distance[t] = distance
+        last_local[t] = local
+
+    pieces, total = [], 0.0
+    for name, stands, lesson in TUTORIAL:
+        length = lengths[name]
+        record("Platform", names.index(name), total)
+        children = []
+        for i, (what, lane, z) in enumerate(stands):
+            children.append({"template": what, "name": "%s %d" % (what, i), "position": r3((lane * LANE, 0, z))})
+        if lesson:
+            lead = 14
+            children.append(node("Lesson", (0, 1.5, -length / 2 + lead / 2), layer="Trigger", components={
+                "TutorialTrigger": {"tutorialType": lesson},
+                "BoxCollider": {"isTrigger": True, "size": [WIDTH, 3, lead]}}))
+        pieces.append((name, total + length / 2, children))
+        total += length
+    scenery_pieces, scene_total = [], 0.0
+    while scene_total < total:
+        name = city[len(scenery_pieces) % len(city)]
+        record("Scene", scenes.index(name), scene_total)
+        scenery_pieces.append((name, scene_total + 5))
+        scene_total += 10
+
+    def chain(items, label, make):
+        """Newest piece at the top, each older one its child: the generator's chains."""
+        below = None
+        for k, item in enumerate(items):
+            o = make(k, item)
+            if below is not None:
+                below["position"] = r3((0, 0, below["position"][2] - item[1]))
+                o.setdefault("children", []).insert(0, below)
+            o["position"] = r3((0, 0, item[1]))
+            below = o
+        # Each piece keeps its template's name: the generator takes the template's index from it.
+        bottom = "Tutorial Stretch/%s/" % label + "/".join(reversed([item[0] for item in items]))
+        return below, "/".join(bottom.split("/")[:3]), bottom
+
+    platform_root, top_platform, bottom_platform = chain(
+        pieces, "Platforms", lambda k, item: {"template": item[0], "children": item[2]})
+    scenery_root, top_scene, bottom_scene = chain(scenery_pieces, "Scene", lambda k, item: {"template": item[0]})
+    # Stored for the centre only: the branches start from the centre's records at a junction.
+    refs = lambda path: [{"object": path}, None, None]
+    persistence = {
+        "objectSpawnIndex": spawn_index, "objectTypeSpawnIndex": type_index, "lastLocalIndex": last_local,
+        "lastObjectSpawnDistance": spawn_distance, "latestObjectTypeSpawnDistance": type_distance,
+        "totalDistance": [total, 0, 0], "totalSceneDistance": [scene_total, 0, 0], "objectLocationAngle": [0, 0, 0],
+        "topPlatformObjectSpawned": refs(top_platform), "bottomPlatformObjectSpawned": refs(bottom_platform),
+        "topSceneObjectSpawned": refs(top_scene), "bottomSceneObjectSpawned": refs(bottom_scene),
+        "previousPlatformSection": [0, 0, 0], "previousSceneSection": [0, 0, 0],
+        "spawnedPlatformSectionTransition": [0, 0, 0], "spawnedSceneSectionTransition": [0, 0, 0]}
+    need(scene_total == total, "the tutorial's scenery does not end with its track")
+    return {"name": "Tutorial Stretch",
+            "comment": "The opening stretch when the tutorial is on: a lesson before each kind of obstacle, then the "
+                       "generated track. Pieces nest as the generator chains them, the newest outermost.",
+            "components": {"InfiniteObjectPersistence": persistence},
+            "children": [{"name": "Scene", "children": [scenery_root]},
+                         {"name": "Platforms", "children": [platform_root]}]}
 
 
 # ------------------------------------------------------------------------------------- checks
@@ -786,8 +890,7 @@ def check(runner, track_doc, collidables_doc):
     # ground. The nearest two obstacles can stand at the spacing less the longest platform plus the
     # nearest place on a platform; see the generator's collidable positions.
     lengths = {20: 3, 10: 1}
-    near = min(0.1 * L + 0.8 * L / (n + 1) for L, n in lengths.items())
-    worst = min(lengths) - max(lengths) + near
+    worst = min(lengths) - max(lengths) + near_position()
     steps = OBSTACLE_SPACING + [(math.inf, 0)]
     for (d, m), (nxt, _) in zip(steps, steps[1:]):
         slow, fast = speeds_from(d)
@@ -799,12 +902,12 @@ def check(runner, track_doc, collidables_doc):
     _, fast = speeds_from(0)
     for t in track_doc["templates"]:
         name = t["name"]
-        if not any(name.endswith(k) for k in ("Gap",)):
+        if not name.endswith("Gap"):
             continue
-        near, far = (c for c in t["children"] if c["name"] in ("Near", "Far"))
-        hole = (far["position"][2] - far["components"]["BoxCollider"]["size"][2] / 2) - \
-               (near["position"][2] + near["components"]["BoxCollider"]["size"][2] / 2)
-        solid = near["components"]["BoxCollider"]["size"][2]
+        near_slab, far_slab = (c for c in t["children"] if c["name"] in ("Near", "Far"))
+        hole = (far_slab["position"][2] - far_slab["components"]["BoxCollider"]["size"][2] / 2) - \
+               (near_slab["position"][2] + near_slab["components"]["BoxCollider"]["size"][2] / 2)
+        solid = near_slab["components"]["BoxCollider"]["size"][2]
         pts = [(v["startDistance"], v["startValue"]) for v in t["components"]["AppearanceProbability"]["occurProbabilities"]["values"]]
         slow, _ = speeds_from(first_distance(pts))
         need(slow * air > hole, "%s: a stumbling vehicle at %.0f units/s jumps %.1f over a hole of %.1f" % (name, slow, slow * air, hole))
@@ -822,6 +925,7 @@ def check(runner, track_doc, collidables_doc):
 
 
 def near_position():
+    """The nearest place to a platform's start where the generator stands a collidable."""
     return min(0.1 * L + 0.8 * L / (n + 1) for L, n in ((20, 3), (10, 1)))
 
 

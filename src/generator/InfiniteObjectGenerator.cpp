@@ -126,6 +126,15 @@ void InfiniteObjectGenerator::StartGame() {
 
 // ---- the opening stretch ---------------------------------------------------------------------------
 
+int InfiniteObjectGenerator::TemplateNamed(const std::string& name, bool scenery) const {
+    auto find = [&name](const auto& templates) {
+        for (std::size_t i = 0; i < templates.size(); ++i)
+            if (templates[i] && templates[i]->gameObject().name == name) return static_cast<int>(i);
+        return -1;
+    };
+    return scenery ? find(infiniteObjectManager->scenes) : find(infiniteObjectManager->platforms);
+}
+
 bool InfiniteObjectGenerator::ShowStartupObjects(bool tutorial) {
     if (!ready) return false;
     Platform::GameObject* copy = infiniteObjectManager->CreateStartupObjects(tutorial);
@@ -145,6 +154,9 @@ bool InfiniteObjectGenerator::ShowStartupObjects(bool tutorial) {
             for (InfiniteObject* piece : pieces) {
                 if (piece->GetObjectType() != (scenery ? ObjectType::Scene : ObjectType::Platform)) continue;
                 piece->EnableDestroyOnDeactivation();
+                // A prebuilt piece is named after its template and stands for it as a pooled copy does.
+                if (piece->GetLocalIndex() < 0)
+                    piece->SetLocalIndex(TemplateNamed(piece->gameObject().name, scenery));
                 Platform::Transform* parent = piece->transform().parent();
                 if (InfiniteObject* above =
                         parent ? parent->gameObject().GetComponent<InfiniteObject>() : nullptr)
@@ -153,11 +165,7 @@ bool InfiniteObjectGenerator::ShowStartupObjects(bool tutorial) {
                 if (scenery || !platform || !platform->IsJunction()) continue;
                 turnPlatform[L(ObjectLocation::Center)] = platform;
                 // After a reset the history has no platform yet: the junction's own template stands in.
-                int index = lastCentrePlatform;
-                for (std::size_t p = 0; index < 0 && p < infiniteObjectManager->platforms.size(); ++p)
-                    if (infiniteObjectManager->platforms[p] &&
-                        infiniteObjectManager->platforms[p]->gameObject().name == platform->gameObject().name)
-                        index = static_cast<int>(p);
+                int index = lastCentrePlatform < 0 ? platform->GetLocalIndex() : lastCentrePlatform;
                 turnIndex[L(ObjectLocation::Center)] = index < 0 ? 0 : index;
                 std::vector<InfiniteObject*> onIt;
                 platform->gameObject().GetComponentsInChildren(onIt);
@@ -546,6 +554,9 @@ void InfiniteObjectGenerator::ResetValues() {
     spawnData.sectionTransition = false;
     infiniteObjectHistory->SaveObjectsReset();
     sectionSelection->ResetValues();
+    // The distance starts again from 0: so do the curves read by it (the section choice's above).
+    noCollidableProbability.ResetValues();
+    infiniteObjectManager->ResetProbabilities();
 }
 
 void InfiniteObjectGenerator::ReadyFromReset() {

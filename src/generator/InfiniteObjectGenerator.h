@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Velmora::Game {
@@ -99,6 +100,8 @@ public:
     void GetPlacedPieces(std::vector<PlacedPiece>& out) const;
 
 private:
+    // The local index of the platform (or scenery) template of that name, or -1.
+    int TemplateNamed(const std::string& name, bool scenery) const;
     InfiniteObjects::PlatformObject* SpawnObjects(ObjectLocation location, Vector3 position,
                                                   Vector3 direction, bool activateImmediately);
     void PlatformSpawned(InfiniteObjects::PlatformObject* platform, ObjectLocation location,

@@ -139,6 +139,11 @@ void InfiniteObjectManager::Init() {
         if (object) object->Deactivate();
 }
 
+void InfiniteObjectManager::ResetProbabilities() {
+    for (auto& probability : appearanceProbability)
+        if (probability) probability->ResetValues();
+}
+
 int InfiniteObjectManager::Offset(ObjectType objectType, int& count) const {
     const int p = static_cast<int>(platforms.size()), s = static_cast<int>(scenes.size()),
               o = static_cast<int>(obstacles.size()), c = static_cast<int>(coins.size()),

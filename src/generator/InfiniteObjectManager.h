@@ -50,6 +50,8 @@ public:
     void OnCreate() override { instance = this; }
 
     void Init();
+    // Every template's weight curves read from distance 0 again (a new run).
+    void ResetProbabilities();
     int GetTotalObjectCount() const;
     int GetObjectCount(ObjectType objectType) const;
     int LocalIndexToObjectIndex(int localIndex, ObjectType objectType) const;

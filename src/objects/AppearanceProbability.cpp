@@ -17,6 +17,11 @@ void AppearanceProbability::Init() {
     noOccurProbabilities.Init();
 }
 
+void AppearanceProbability::ResetValues() {
+    occurProbabilities.ResetValues();
+    noOccurProbabilities.ResetValues();
+}
+
 float AppearanceProbability::GetProbability(float distance) {
     if (noOccurProbabilities.Count() > 0) {
         float v = noOccurProbabilities.GetValue(distance);

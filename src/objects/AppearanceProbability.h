@@ -14,6 +14,8 @@ public:
 
     static void Describe(Platform::TypeBuilder& t);
     void Init();
+    // Curves are read at rising distances; a run that starts again from 0 starts them again too.
+    void ResetValues();
     float GetProbability(float distance);
 };
 

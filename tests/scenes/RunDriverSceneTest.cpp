@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
 #include "platform/widgets/Input.h"
+#include "platform/widgets/Text.h"
 #include "player/ChaseController.h"
 #include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Velmora::Platform;
 using namespace Velmora::Game;
@@ -312,6 +314,37 @@ TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
     EXPECT_TRUE(game->IsGameActive()) << "after " << frames << " frames, " << player->totalMoveDistance
                                       << " units, on " << player->GetPlatform()->gameObject().name;
     EXPECT_EQ(kinds.size(), 5u) << "left, right and T junctions, left and right curves";
+}
+
+// The tutorial's opening stretch: each lesson is up while the vehicle runs towards what it is about,
+// and the generated track follows on from the stretch's end.
+TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt) {
+    game->ToggleTutorial();
+    ASSERT_TRUE(game->showTutorial);
+    Start();
+    auto* gui = GUIManager::instance.Get();
+    ASSERT_TRUE(gui && gui->tutorialPanel && gui->tutorialLabelText);
+    std::vector<std::string> lessons;
+    bool shown = false;
+    // The stretch is 180 units long; the generated track after it is not what this test steers.
+    for (int i = 0; i < 60 * 25 && game->IsGameActive() && player->totalMoveDistance < 200; ++i) {
+        // Through what the lessons stand before, and over the hole.
+        player->reviveTime = Time::time();
+        StepJumpingHoles();
+        bool now = gui->tutorialPanel->activeSelf();
+        if (now && !shown) lessons.push_back(gui->tutorialLabelText->text);
+        shown = now;
+    }
+    EXPECT_TRUE(game->IsGameActive())
+        << player->totalMoveDistance << " units, on "
+        << (player->GetPlatform() ? player->GetPlatform()->gameObject().name : "");
+    EXPECT_GE(player->totalMoveDistance, 200) << "on past the stretch";
+    using T = TutorialType;
+    std::vector<std::string> expected;
+    for (T t : {T::Strafe, T::Jump, T::Slide, T::Attack, T::Jump, T::GoodLuck})
+        expected.push_back(GUIManager::TutorialText(t));
+    EXPECT_EQ(lessons, expected);
+    EXPECT_FALSE(shown) << "the last lesson goes once passed";
 }
 
 // A barrier brought down the centre lane as the track would bring it: met on the ground it is a

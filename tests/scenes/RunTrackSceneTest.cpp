@@ -8,6 +8,7 @@
 #include "generator/InfiniteObjectHistory.h"
 #include "generator/InfiniteObjectManager.h"
 #include "generator/TrackTour.h"
+#include "objects/AppearanceProbability.h"
 #include "objects/PlatformObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -197,8 +198,8 @@ TEST_F(RunTrack, TheTutorialSwitchRebuildsTheOpeningStretch) {
     for (InfiniteObject* p = history->GetBottomInfiniteObject(ObjectLocation::Center, false); p;
          p = p->GetInfiniteObjectParent())
         old.emplace_back(p);
-    Game::GameManager::instance->ToggleTutorial(); // no prebuilt stretch: a fresh generated one
-    Game::GameManager::instance->ToggleTutorial();
+    Game::GameManager::instance->ToggleTutorial(); // the prebuilt tutorial stretch
+    Game::GameManager::instance->ToggleTutorial(); // and off again: a fresh generated one
     const InfiniteObject* first = history->GetBottomInfiniteObject(ObjectLocation::Center, false);
     ASSERT_TRUE(first);
     EXPECT_LT((first->GetTransform()->position() - Vector3(0, 0, Length(first) / 2)).Magnitude(), 1e-4f);
@@ -213,6 +214,49 @@ TEST_F(RunTrack, TheTutorialSwitchRebuildsTheOpeningStretch) {
             stillShown += !reused;
         }
     EXPECT_EQ(stillShown, 0);
+}
+
+// The curves are read at rising distances; after a run they answer for the start of the next.
+TEST_F(RunTrack, AResetReadsTheDistanceCurvesFromTheStartAgain) {
+    auto* manager = InfiniteGenerator::InfiniteObjectManager::instance.Get();
+    auto* gap = manager->LocalIndexToInfiniteObject(4, ObjectType::Platform); // the city's gap
+    ASSERT_TRUE(gap && gap->gameObject().name == "City Gap");
+    auto* weight = gap->GetComponent<InfiniteObjects::AppearanceProbability>();
+    // What the curves say at the start, read fresh.
+    InfiniteObjects::DistanceValueList empty = generator->noCollidableProbability,
+                                       gaps = weight->occurProbabilities;
+    empty.ResetValues();
+    gaps.ResetValues();
+    ASSERT_EQ(empty.GetValue(30), 1) << "the run opens with empty platforms";
+    ASSERT_GT(gaps.GetValue(400), 0);
+    TrackTour tour(*generator);
+    tour.Advance(3500);
+    generator->ResetValues();
+    EXPECT_EQ(generator->noCollidableProbability.GetValue(30), 1);
+    EXPECT_EQ(weight->occurProbabilities.GetValue(400), gaps.GetValue(400));
+}
+
+TEST_F(RunTrack, TheTutorialStretchOpensTheTrackAndTheGeneratedTrackFollowsOnFromIt) {
+    Game::GameManager::instance->ToggleTutorial();
+    const InfiniteObject* first = history->GetBottomInfiniteObject(ObjectLocation::Center, false);
+    ASSERT_TRUE(first);
+    EXPECT_LT((first->GetTransform()->position() - Vector3(0, 0, Length(first) / 2)).Magnitude(), 1e-4f);
+    Ref<InfiniteObject> prebuilt = const_cast<InfiniteObject*>(first);
+    EXPECT_EQ(history->GetTopInfiniteObject(ObjectLocation::Center, false)
+                  ->GetTransform()
+                  ->parent()
+                  ->gameObject()
+                  .name,
+              "Idle Platforms")
+        << "the stretch's newest piece under the pool's node, the older ones under it";
+    TrackTour tour(*generator);
+    for (int leg = 0; leg < 4; ++leg) {
+        tour.Advance(100);
+        ExpectChainsMeet();
+    }
+    engine.Step(1.0f / 60); // destruction comes at the end of a frame
+    EXPECT_FALSE(prebuilt) << "a prebuilt piece is destroyed once passed, not pooled";
+    EXPECT_GT(history->GetTotalDistance(ObjectLocation::Center, true), 180) << "scenery follows on too";
 }
 
 TEST_F(RunTrack, AReviveBacksTheTrackUpUnderThePlayer) {
