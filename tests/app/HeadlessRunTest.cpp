@@ -161,4 +161,19 @@ TEST(HeadlessRun, WarningsBeforeTheFirstFrameAreCounted) {
     fs::remove_all(dir);
 }
 
+// A run started headless plays its music at the race menu's stored volume; the report says so.
+TEST(HeadlessRun, TheRunsMusicPlaysAtTheStoredVolume) {
+    RunResult r = Headless("--scene RunScene --seed 3 --autopilot --seconds 2 --pref Musicsave=0.5");
+    ASSERT_EQ(r.code, 0);
+    nlohmann::json audio = nlohmann::json::parse(r.report)["audio"];
+    const nlohmann::json* music = nullptr;
+    for (const nlohmann::json& s : audio["sources"])
+        if (s["clip"] == "music") music = &s;
+    ASSERT_TRUE(music) << audio.dump();
+    EXPECT_EQ((*music)["playing"], true);
+    EXPECT_EQ((*music)["loop"], true);
+    EXPECT_FLOAT_EQ((*music)["volume"].get<float>(), 0.5f);
+    EXPECT_EQ((*music)["oneShots"], nlohmann::json::array());
+}
+
 } // namespace
