@@ -1,9 +1,10 @@
 // Whole frames drawn off-screen at 1280x720 on whatever GL the machine has (without a GPU that is
 // Mesa's llvmpipe): the shipped race scene "Dravik2" with the autopilot driving (logic, physics and
-// drawing, the UI included), a run under way, the code-built road scene (drawing only), and the
-// run's store with and without its 3D preview (the overlay camera's share of a frame). Reports
-// frames per second and milliseconds per frame, with the draw calls and meshes of the last frame;
-// and the memory of a long off-screen race that never waits for the GPU itself, which must stay flat.
+// drawing, the UI included), a run under way, the code-built road scene (drawing only, also swept
+// over the number of meshes), and the run's store with and without its 3D preview (the overlay
+// camera's share of a frame). Reports frames per second and milliseconds per frame, with the draw
+// calls and meshes of the last frame; and the memory of a long off-screen race that never waits for
+// the GPU itself, which must stay flat.
 #include "frontend/Frontend.h"
 #include "frontend/ShowcaseScene.h"
 #include "game/GameManager.h"
@@ -93,6 +94,22 @@ void BM_RoadScene720p(benchmark::State& state) {
     Frames(state, [](Platform::Engine& engine) { Frontend::ShowcaseScene::Build(engine); });
 }
 BENCHMARK(BM_RoadScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The drawing's cost against the meshes in view: the road scene with fewer or more pieces and cars
+// (the counter "meshes" says how many were drawn).
+void BM_RoadScene720p_InstanceSweep(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    Frames(state, [n](Platform::Engine& engine) { Frontend::ShowcaseScene::Build(engine, n, n); });
+}
+BENCHMARK(BM_RoadScene720p_InstanceSweep)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(200)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The run scene's store panel, with its preview rig (the overlay camera and the turning item) or
 // without it: the difference is what the preview costs.

@@ -106,11 +106,6 @@ Json Audio() {
     return a;
 }
 
-const char* CauseName(int cause) {
-    static const char* const names[] = {"Wall", "JumpObstacle", "DuckObstacle", "Pit", "Quit"};
-    return cause >= 0 && cause < 5 ? names[cause] : "Quit";
-}
-
 std::string HashText(std::uint64_t hash) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
@@ -173,7 +168,7 @@ Json RunJson(const RunReport::Run& run) {
     r["startTime"] = Rounded(run.startTime);
     if (run.over) {
         Json end;
-        end["cause"] = CauseName(run.cause);
+        end["cause"] = RunReport::CauseName(run.cause);
         end["time"] = Rounded(run.endTime - run.startTime);
         end["platform"] = run.platform;
         end["section"] = run.section;
@@ -190,6 +185,11 @@ Json RunJson(const RunReport::Run& run) {
 }
 
 } // namespace
+
+const char* RunReport::CauseName(int cause) {
+    static const char* const names[] = {"Wall", "JumpObstacle", "DuckObstacle", "Pit", "Quit"};
+    return cause >= 0 && cause < 5 ? names[cause] : "Quit";
+}
 
 RunReport::RunReport() {
     Preferences::SetWriteListener([this](const std::string& key) {

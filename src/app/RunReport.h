@@ -48,6 +48,8 @@ public:
         bool settled = false;
     };
     const Run& run() const { return run_; }
+    // A GameOverType's name as the report writes it.
+    static const char* CauseName(int cause);
     const std::string& scene() const { return lastScene_; }
 
     // The JSON text; `frames` is the number of frames the run actually ran.

@@ -193,6 +193,34 @@ void RunAutopilot::Sense(const Frame& frame) {
               [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
 }
 
+// How far ahead and to the side a box reaches, its corners in `node`'s axes (in the world's without).
+RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Platform::Transform* node, Vector3 lo,
+                                           Vector3 hi) const {
+    Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (float x : {lo.x, hi.x})
+        for (float z : {lo.z, hi.z}) {
+            Vector3 corner = node ? node->TransformPoint(Vector3(x, 0, z)) : Vector3(x, 0, z);
+            float along = Vector3::Dot(corner - frame.origin, frame.forward);
+            float lateral = Vector3::Dot(corner - frame.centre, frame.right);
+            e.alongMin = std::min(e.alongMin, along);
+            e.alongMax = std::max(e.alongMax, along);
+            e.latMin = std::min(e.latMin, lateral);
+            e.latMax = std::max(e.latMax, lateral);
+        }
+    return e;
+}
+
+// The lanes in which the vehicle's body would touch what spans `e` sideways.
+unsigned RunAutopilot::LanesTouched(const Extent& e) const {
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    unsigned lanes = 0;
+    for (int lane = -1; lane <= 1; ++lane) {
+        float x = static_cast<float>(lane) * slot;
+        if (x > e.latMin - radius + 0.05f && x < e.latMax + radius - 0.05f) lanes |= LaneBit(lane);
+    }
+    return lanes;
+}
+
 void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& object) {
     const auto* obstacle = dynamic_cast<const ObstacleObject*>(&object);
     if (!obstacle || !obstacle->CollidesWithPlayer()) return;
@@ -200,30 +228,16 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
     if (!collider) return;
     Platform::Bounds bounds = collider->bounds();
     Vector3 lo = bounds.min(), hi = bounds.max();
-    float alongMin = INFINITY, alongMax = -INFINITY, latMin = INFINITY, latMax = -INFINITY;
-    for (float x : {lo.x, hi.x})
-        for (float z : {lo.z, hi.z}) {
-            Vector3 corner(x, 0, z);
-            float along = Vector3::Dot(corner - frame.origin, frame.forward);
-            float lateral = Vector3::Dot(corner - frame.centre, frame.right);
-            alongMin = std::min(alongMin, along);
-            alongMax = std::max(alongMax, along);
-            latMin = std::min(latMin, lateral);
-            latMax = std::max(latMax, lateral);
-        }
-    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    Extent e = Measure(frame, nullptr, lo, hi);
     Hazard h{};
-    for (int lane = -1; lane <= 1; ++lane) {
-        float x = static_cast<float>(lane) * slot;
-        if (x > latMin - radius + 0.05f && x < latMax + radius - 0.05f) h.lanes |= LaneBit(lane);
-    }
+    h.lanes = LanesTouched(e);
     float extra = 0, startsAt = 0;
     if (const auto* moving = dynamic_cast<const InfiniteObjects::MovingObstacleObject*>(obstacle)) {
         extra = moving->forwardSpeed;
         startsAt = moving->IsMoving() ? INFINITY : std::sqrt(moving->startMoveSquaredDistance);
     }
-    h.enter = TimeTo(alongMin - radius, frame.speed, extra, startsAt);
-    h.exit = TimeTo(alongMax + radius, frame.speed, extra, startsAt);
+    h.enter = TimeTo(e.alongMin - radius, frame.speed, extra, startsAt);
+    h.exit = TimeTo(e.alongMax + radius, frame.speed, extra, startsAt);
     float base = obstacle->transform().position().y;
     float bottom = lo.y - base, top = hi.y - base;
     if (obstacle->canRunOnTop) {
@@ -278,23 +292,13 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
         const auto& platform = static_cast<const PlatformObject&>(*piece.object);
         const Platform::Transform& node = platform.transform();
         for (const Box& box : BoxesOf(platform)) {
-            float alongMin = INFINITY, alongMax = -INFINITY, latMin = INFINITY, latMax = -INFINITY;
-            for (float x : {box.min.x, box.max.x})
-                for (float z : {box.min.z, box.max.z}) {
-                    Vector3 corner = node.TransformPoint(Vector3(x, 0, z));
-                    float along = Vector3::Dot(corner - frame.origin, frame.forward);
-                    float lateral = Vector3::Dot(corner - frame.centre, frame.right);
-                    alongMin = std::min(alongMin, along);
-                    alongMax = std::max(alongMax, along);
-                    latMin = std::min(latMin, lateral);
-                    latMax = std::max(latMax, lateral);
-                }
-            if (alongMax < 0) continue;
+            Extent e = Measure(frame, &node, box.min, box.max);
+            if (e.alongMax < 0) continue;
             if (!box.pit) {
                 for (int lane = -1; lane <= 1; ++lane) {
                     float x = static_cast<float>(lane) * slot;
-                    if (x >= latMin && x <= latMax)
-                        cover_[lane + 1].push_back({alongMin, alongMax, &platform});
+                    if (x >= e.latMin && x <= e.latMax)
+                        cover_[lane + 1].push_back({e.alongMin, e.alongMax, &platform});
                 }
                 continue;
             }
@@ -305,12 +309,9 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
             if (top < -0.5f) continue;
             Hazard h{};
             h.kind = HazardKind::Pit;
-            for (int lane = -1; lane <= 1; ++lane) {
-                float x = static_cast<float>(lane) * slot;
-                if (x > latMin - radius + 0.05f && x < latMax + radius - 0.05f) h.lanes |= LaneBit(lane);
-            }
-            h.enter = TimeTo(alongMin - radius, frame.speed, 0, 0);
-            h.exit = TimeTo(alongMax + radius, frame.speed, 0, 0);
+            h.lanes = LanesTouched(e);
+            h.enter = TimeTo(e.alongMin - radius, frame.speed, 0, 0);
+            h.exit = TimeTo(e.alongMax + radius, frame.speed, 0, 0);
             h.height = std::max(top, 0.0f) + Clearance;
             h.id = IdOf(&box, 1);
             AddHazard(h);

@@ -89,7 +89,14 @@ private:
         float speed;
     };
 
+    struct Extent {
+        float alongMin, alongMax, latMin, latMax;
+    };
+
     void Sense(const Frame& frame);
+    Extent Measure(const Frame& frame, const Platform::Transform* node, Platform::Vector3 lo,
+                   Platform::Vector3 hi) const;
+    unsigned LanesTouched(const Extent& e) const;
     void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
     void SensePlatforms(const Frame& frame);
     const std::vector<Box>& BoxesOf(const InfiniteObjects::PlatformObject& platform);

@@ -51,11 +51,6 @@ struct Outcome {
     int section = -1;
 };
 
-const char* CauseName(int cause) {
-    static const char* const names[] = {"Wall", "JumpObstacle", "DuckObstacle", "Pit", "Quit"};
-    return cause >= 0 && cause < 5 ? names[cause] : "Quit";
-}
-
 std::string Encode(const Outcome& o) {
     std::ostringstream line;
     line << o.seed << '\t' << o.over << '\t' << o.cause << '\t' << o.seconds << '\t' << o.distance << '\t'
@@ -99,7 +94,7 @@ Outcome PlayOne(const Options& options, long long seed) {
     Outcome o;
     o.seed = seed;
     o.over = r.over;
-    o.cause = r.over ? CauseName(r.cause) : "-";
+    o.cause = r.over ? App::RunReport::CauseName(r.cause) : "-";
     o.seconds = r.over ? r.endTime - r.startTime : options.maxSeconds;
     o.distance = r.distance;
     o.score = r.score;
