@@ -63,11 +63,9 @@ void RunSounds::PowerUpActivated(PowerUpTypes) {
 void RunSounds::ObstacleCollision(InfiniteObjects::ObstacleObject*, Platform::Vector3) {
     GameManager* game = GameManager::instance.Get();
     if (!game || !game->IsGameActive()) return;
-    // Just after a revive the vehicle passes through what stood where it died: no second crash.
-    if (const Player::PlayerController* player = Player::PlayerController::instance.Get()) {
-        float since = Platform::Time::time() - player->reviveTime;
-        if (player->reviveTime >= 0 && since < player->reviveGracePeriod) return;
-    }
+    // The vehicle passing through what stood where it died makes no second crash.
+    if (const Player::PlayerController* player = Player::PlayerController::instance.Get())
+        if (player->InReviveGrace(Platform::Time::time())) return;
     Crash();
 }
 

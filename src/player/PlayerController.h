@@ -100,6 +100,8 @@ public:
     bool onGround = true;
     bool skipFrame = false;
     float reviveTime = -1;
+    // Just after a revive the vehicle passes through what stood where it died.
+    bool InReviveGrace(float now) const { return reviveTime >= 0 && now - reviveTime < reviveGracePeriod; }
     unsigned platformLayer = 0, floorLayer = 0, wallLayer = 0, obstacleLayer = 0;
     Vector3 startPosition;
     Quaternion startRotation;

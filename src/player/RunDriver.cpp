@@ -402,8 +402,7 @@ void RunDriver::OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, V
     PlayerController& p = *player;
     if (PowerUpActive(PowerUpTypes::Invincibility)) return;
     float now = Time::time();
-    // Just after a revive the vehicle passes through what stood where it died.
-    if (p.reviveTime >= 0 && now - p.reviveTime < p.reviveGracePeriod) return;
+    if (p.InReviveGrace(now)) return;
     recentHits = now - lastHitTime <= hitMemory ? recentHits + 1 : 1;
     lastHitTime = now;
     lastHit = obstacle ? obstacle->gameObject().name : std::string();

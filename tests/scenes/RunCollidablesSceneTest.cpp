@@ -12,12 +12,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "platform/data/DataPaths.h"
-#include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/Animation.h"
 #include "platform/media/AnimationState.h"
@@ -27,6 +23,8 @@
 #include "player/PlayerController.h"
 #include "player/ProjectileManager.h"
 #include "player/ProjectileObject.h"
+
+#include "ShippedScene.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +37,7 @@ namespace {
 class RunCollidablesScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Random::Seed(14);
-        Log::SetEcho(false);
+        Velmora::Testing::BeginShippedScene(14);
         ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
         Step();
         game = GameManager::instance;
@@ -52,11 +45,7 @@ protected:
         player = Velmora::Player::PlayerController::instance;
         ASSERT_TRUE(player);
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
-    }
+    void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60);
     }

@@ -12,10 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/data/DataPaths.h"
 #include "platform/data/DataReport.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneList.h"
@@ -31,6 +28,7 @@
 #include "player/RunDriver.h"
 #include "ui/GUIManager.h"
 
+#include "ShippedScene.h"
 #include "TapWidget.h"
 
 #include <gtest/gtest.h>
@@ -48,20 +46,9 @@ const std::string Ui = "Game/Canvas/";
 
 class RunScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // $VELMORA_DATA under ctest, else the source tree's data.
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Screen::ResetToDefaults();
-        Random::Seed(6);
-        Log::SetEcho(false);
-    }
+    void SetUp() override { Velmora::Testing::BeginShippedScene(6); }
     void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
+        Velmora::Testing::EndShippedScene();
         Screen::ResetToDefaults();
     }
     void Step(int frames = 1) {

@@ -13,13 +13,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/data/DataPaths.h"
-#include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
+
+#include "ShippedScene.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +39,10 @@ namespace {
 class RunTrack : public ::testing::Test {
 protected:
     void SetUp() override {
-        DataPaths::SetDataDirectory(DataPaths::DataDirectory());
-        SceneManager::ForgetCache();
-        Preferences::OpenInMemory();
-        Preferences::DeleteAll();
-        Log::SetEcho(false);
+        Velmora::Testing::BeginShippedScene(20261223);
         Load(20261223);
     }
-    void TearDown() override {
-        Log::SetEcho(true);
-        DataPaths::SetDataDirectory("");
-        SceneManager::ForgetCache();
-    }
+    void TearDown() override { Velmora::Testing::EndShippedScene(); }
     void Load(std::uint64_t seed) {
         Random::Seed(seed);
         ASSERT_TRUE(SceneManager::LoadSceneNow("RunScene"));
