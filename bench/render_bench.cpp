@@ -64,7 +64,10 @@ double ResidentMiB() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)>& build) {
+// `measured`, when given, tells after the timed frames (the engine still alive) whether they showed
+// the scene the benchmark names.
+void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)>& build,
+            const std::function<bool()>& measured = {}) {
     Platform::Engine engine;
     auto frontend = OpenWindow(state, engine);
     if (!frontend) return;
@@ -78,6 +81,7 @@ void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)
         frontend->Finish();
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (measured && !measured()) return state.SkipWithError("the frames did not show the scene named");
     double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames * 1000.0 / ms;
     state.counters["ms_per_frame"] = ms / frames;
@@ -145,9 +149,10 @@ void Running(Platform::Engine& engine) {
 }
 
 void BM_RunScene720p(benchmark::State& state) {
-    Frames(state, Running);
-    if (auto* game = Game::GameManager::instance.Get(); game && !game->IsGameActive())
-        state.SkipWithError("the run ended during the measurement");
+    Frames(state, Running, [] {
+        const Game::GameManager* game = Game::GameManager::instance.Get();
+        return game && game->IsGameActive();
+    });
 }
 BENCHMARK(BM_RunScene720p)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
