@@ -10,12 +10,26 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace Velmora::Frontend {
 
 using namespace Platform;
 
 namespace {
+
+// The lighting both stages share: faces lit alike all over are lit once per vertex.
+constexpr const char* kLighting = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+vec3 Lit(vec3 base, vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // Sky light from above, less from below, so faces in shade still show their shape.
+    float hemi = 0.75 + 0.25 * n.y;
+    return base * (uAmbient * hemi + uLightColor * diffuse);
+}
+)";
 
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -25,7 +39,13 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
+#if FACE_LIT
+// A face's normal is the same at its every corner, so its colour is too: from the front and from behind.
+flat out vec3 vFront;
+flat out vec3 vBack;
+#else
 out vec3 vNormal;
+#endif
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
@@ -34,45 +54,55 @@ void main() {
     mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
     // The model is rotation times scale, so dividing by the squared axis lengths gives the normal matrix.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vec3 normal = m * (aNormal / max(s2, vec3(1e-8)));
+#if FACE_LIT
+    vec3 n = normalize(normal);
+    vFront = Lit(iColor.rgb, n);
+    vBack = Lit(iColor.rgb, -n);
+#else
+    vNormal = normal;
+#endif
     vWorld = w;
     vColor = iColor;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
+// Built for each material, fog setting and kind of mesh (see `ProgramFor`): a software rasteriser
+// runs every branch of a shader for every pixel, whatever the condition, so each program holds only
+// what it uses.
 constexpr const char* kFragment = R"(
+#if FACE_LIT
+flat in vec3 vFront;
+flat in vec3 vBack;
+#else
 in vec3 vNormal;
+#endif
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
-uniform int uMaterial;
+uniform vec2 uFog; // start, end
 out vec4 oColor;
 void main() {
-    vec3 base = vColor.rgb;
-    vec3 c = base;
-    if (uMaterial != 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        // Sky light from above, less from below, so faces in shade still show their shape.
-        float hemi = 0.75 + 0.25 * n.y;
-        c = base * (uAmbient * hemi + uLightColor * diffuse);
-        if (uMaterial == 2) {
-            vec3 v = normalize(uEye - vWorld);
-            vec3 h = normalize(v - uLightDir);
-            c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
-        }
-    }
-    if (uFog.z > 0.5) {
-        float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+#if FACE_LIT
+    vec3 c = gl_FrontFacing ? vFront : vBack;
+#elif LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 c = Lit(vColor.rgb, n);
+#if SHINY
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(v - uLightDir);
+    c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
+#endif
+#else
+    vec3 c = vColor.rgb;
+#endif
+#if FOG
+    float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+#endif
     oColor = vec4(c, vColor.a);
 }
 )";
@@ -134,18 +164,36 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
-    if (!program_.Build("scene", kVertex, kFragment)) return false;
-    uViewProj_ = program_.Uniform("uViewProj");
-    uLightDir_ = program_.Uniform("uLightDir");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbient_ = program_.Uniform("uAmbient");
-    uEye_ = program_.Uniform("uEye");
-    uFogColor_ = program_.Uniform("uFogColor");
-    uFog_ = program_.Uniform("uFog");
-    uMaterial_ = program_.Uniform("uMaterial");
+    auto define = [](const char* name, bool on) {
+        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    for (int material = 0; material < kMaterials; ++material)
+        for (int fog = 0; fog < 2; ++fog)
+            for (int faceLit = 0; faceLit < 2; ++faceLit) {
+                // Only plain lit faces are lit once per face: shiny ones still need the eye at every pixel.
+                if (faceLit && material != static_cast<int>(Material::Lit)) continue;
+                std::string defines = define("LIT", material != static_cast<int>(Material::Unlit)) +
+                                      define("SHINY", material == static_cast<int>(Material::Shiny)) +
+                                      define("FOG", fog != 0) + define("FACE_LIT", faceLit != 0) + kLighting;
+                Program& p = programs_[(material * 2 + fog) * 2 + faceLit];
+                if (!p.gl.Build("scene", defines + kVertex, defines + kFragment)) return false;
+                p.uViewProj = p.gl.Uniform("uViewProj");
+                p.uLightDir = p.gl.Uniform("uLightDir");
+                p.uLightColor = p.gl.Uniform("uLightColor");
+                p.uAmbient = p.gl.Uniform("uAmbient");
+                p.uEye = p.gl.Uniform("uEye");
+                p.uFogColor = p.gl.Uniform("uFogColor");
+                p.uFog = p.gl.Uniform("uFog");
+            }
     glGenBuffers(1, &instanceBuffer_);
     meshes_.SetInstanceBuffer(instanceBuffer_);
     return true;
+}
+
+const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material, bool flatFaces) const {
+    int index = (static_cast<int>(material) * 2 + (lighting_.fog ? 1 : 0)) * 2;
+    const Program& faceLit = programs_[index + 1];
+    return flatFaces && faceLit.gl.id() ? faceLit : programs_[index];
 }
 
 void SceneRenderer::Clear(Color color) {
@@ -272,16 +320,19 @@ void SceneRenderer::Draw(const ViewParams& view) {
 
     StreamUpload(instanceBuffer_, instanceCapacity_, upload_.data(), upload_.size() * sizeof(Instance));
 
-    program_.Use();
     Matrix4 vp = view.projection * view.view;
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
     Vector3 d = lighting_.direction.SqrMagnitude() > 0 ? lighting_.direction.Normalized() : Vector3{0, -1, 0};
-    glUniform3f(uLightDir_, d.x, d.y, d.z);
-    glUniform3f(uLightColor_, lighting_.color.r, lighting_.color.g, lighting_.color.b);
-    glUniform3f(uAmbient_, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
-    glUniform3f(uEye_, view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(uFogColor_, lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b);
-    glUniform3f(uFog_, lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+    for (const Program& p : programs_) {
+        if (!p.gl.id()) continue;
+        p.gl.Use();
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vp.m);
+        glUniform3f(p.uLightDir, d.x, d.y, d.z);
+        glUniform3f(p.uLightColor, lighting_.color.r, lighting_.color.g, lighting_.color.b);
+        glUniform3f(p.uAmbient, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
+        glUniform3f(p.uEye, view.eye.x, view.eye.y, view.eye.z);
+        glUniform3f(p.uFogColor, lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b);
+        glUniform2f(p.uFog, lighting_.fogStart, lighting_.fogEnd);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -302,7 +353,7 @@ void SceneRenderer::Draw(const ViewParams& view) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            glUniform1i(uMaterial_, static_cast<int>(b.material));
+            ProgramFor(b.material, b.mesh->flatFaces).gl.Use();
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint a = 0; a < 4; ++a)
