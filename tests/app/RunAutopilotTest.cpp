@@ -102,6 +102,7 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_LE(first.drift, 4.5f);
     EXPECT_EQ(first.run.coinsBanked, first.run.coins);
     EXPECT_EQ(first.run.secondaryCoinsBanked, first.run.secondaryCoins);
+    EXPECT_GT(first.run.secondaryCoins, 0) << "gems are laid, rarely, and a good player picks one up";
     EXPECT_EQ(first.storedCoins, first.run.coins) << "banked once, into a store that started empty";
     EXPECT_GT(first.peakLive, 0u);
     EXPECT_LE(first.copies, 2 * first.peakLive) << "pools grow only to what is in use at once";
