@@ -56,7 +56,7 @@ TEST(Autopilot, MeasuresClearanceAgainstTrafficOnlyInEachLane) {
         auto* go = GameObject::Create(layer);
         go->SetLayer(Layers::NameToLayer(layer));
         go->transform().SetPosition({x, 0.75f, z});
-        go->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4};
+        go->AddComponent<BoxCollider>()->SetSize({1.8f, 1.5f, 4});
     };
     block("kocsi", -5.25f,
           150);                    // lane 0, 48 ahead of the rays' start (its back at 148)

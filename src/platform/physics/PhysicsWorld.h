@@ -265,6 +265,7 @@ private:
     btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
+    void SyncCollider(ColliderProxy& p, bool moved);
     void WriteBack();
     void CollectContacts();
     void Dispatch();
@@ -305,6 +306,9 @@ private:
     std::uint32_t stamp_ = 0;
     // Transform::changeCount() when the last sync ended.
     std::uint64_t syncedChanges_ = ~std::uint64_t{0};
+    // Component::fieldChangeCount() then; forgotten when a collider or body comes, which its
+    // first sync places.
+    std::uint64_t syncedFields_ = ~std::uint64_t{0};
     std::uint32_t nextId_ = 1;
     unsigned layerVersion_ = 0;
     Vector3 gravity_;

@@ -161,8 +161,8 @@ TEST(RayTies, OfTwoBoxesInOnePlaceTheFirstMadeIsHit) {
 TEST_F(RayFixture, AHitOnABodyNamesTheColliderOfThePieceHit) {
     GameObject* car = GameObject::Create("car");
     car->transform().SetPosition({10, 0, 0});
-    car->AddComponent<BoxCollider>()->size = {1, 1, 1};
-    car->AddComponent<Rigidbody>()->useGravity = false;
+    car->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    car->AddComponent<Rigidbody>()->SetUseGravity(false);
     MakeBox("bumper", {10, 0, 2}, {1, 1, 1}, false, wall, &car->transform());
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 0, 5}, {0, 0, -1}, hit));
@@ -213,8 +213,8 @@ TEST(CarriedColliders, ATriggerOnABodyPlacedByGameCodeIsFoundWhereItIsNow) {
     Engine engine;
     GameObject* go = MakeBox("volume", {0, 0, 5}, {2, 2, 1}, true);
     auto* rb = go->AddComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
     engine.Step(0.02f);
     RaycastHit hit;
     for (float z : {10.0f, 20.0f}) {
@@ -236,10 +236,10 @@ TEST(ColliderBounds, FollowShapeRotationAndScale) {
     EXPECT_NEAR(b.extents.z, 1, 1e-4f);
     GameObject* cap = GameObject::Create("cap");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->radius = 0.5f;
-    c->height = 3;
-    c->direction = 2;
-    c->center = {0, 1, 0};
+    c->SetRadius(0.5f);
+    c->SetHeight(3);
+    c->SetDirection(2);
+    c->SetCenter({0, 1, 0});
     b = c->bounds();
     EXPECT_NEAR(b.extents.z, 1.5f, 1e-4f);
     EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
@@ -295,9 +295,9 @@ TEST(CarriedColliders, LocalMovesReparentingAndFieldChangesAreAllSeen) {
     box->transform().SetParent(&b->transform(), false);
     EXPECT_NEAR(nearest(), 69.5f, 1e-3f);
     Steps(engine, 3);
-    collider->size = {1, 1, 5};
+    collider->SetSize({1, 1, 5});
     EXPECT_NEAR(nearest(), 67.5f, 1e-3f);
-    collider->center = {0, 0, -10};
+    collider->SetCenter({0, 0, -10});
     EXPECT_NEAR(nearest(), 57.5f, 1e-3f);
     // Turned about: the box's offset of 20 now points back towards the ray.
     b->transform().SetLocalEulerAngles({0, 180, 0});
