@@ -45,6 +45,7 @@ struct WorldPose {
 
 struct BodyProxy;
 struct ColliderProxy;
+struct RayCallback;
 
 // Bumped whenever the layer table changes, so worlds re-filter their pairs.
 unsigned LayerTableVersion();
@@ -135,14 +136,25 @@ public:
                  const btVector3& aabbMin, const btVector3& aabbMax) override;
     // The layers the next rays look for; set around a query.
     unsigned rayMask = ~0u;
+    // The query of the next rays, whose nearest hit is then searched for nearest box first; null
+    // for other rays, which visit the boxes in order. Set around a query.
+    RayCallback* nearest = nullptr;
+    // Off: every ray visits the boxes in order (a check on the search).
+    bool nearestFirst = true;
 
 private:
-    struct Entry {
-        unsigned group;
-        Handle* handle;
+    // The boxes of one set of layer bits, a range of `boxes_`; a ray looks only at the sets it
+    // asks for.
+    struct Group {
+        unsigned bits;
+        std::size_t begin, end;
     };
-    std::vector<Entry> entries_; // every box, rebuilt after boxes come or go
+    std::vector<Group> groups_;
+    std::vector<Handle*> boxes_; // every box by its layer bits, sorted again after boxes come or go
     std::vector<Handle*> crossed_;
+    std::vector<std::pair<btScalar, std::size_t>> order_; // where each crossed box starts, nearest first
+    Group& GroupOf(unsigned bits);
+    void VisitNearestFirst(btBroadphaseRayCallback& callback);
     bool stale_ = true;
 };
 
@@ -191,6 +203,7 @@ public:
                                       btVector3& normal, float& fraction, int& child) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    RaySweep& broadphase() { return *broadphase_; }
     // This game's gravity, which every step applies.
     Vector3 gravity() const { return Physics::gravity(); }
     float lastStep() const { return lastStep_; }
