@@ -190,27 +190,34 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
     }
 }
 
-void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved) {
-    Collider& c = *p.collider;
-    if (c.gameObject().layer() != p.layer || c.isTrigger() != p.trigger) {
-        // Same proxy, new filtering: the pair diff after this step sends the leaves and enters.
-        BodyProxy* body = p.body;
-        Detach(p);
-        p.layer = c.gameObject().layer();
-        p.trigger = c.isTrigger();
-        AttachTo(p, body);
+void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved, bool edited) {
+    if (edited || !p.settled) {
+        Collider& c = *p.collider;
+        if (c.gameObject().layer() != p.layer || c.isTrigger() != p.trigger) {
+            // Same proxy, new filtering: the pair diff after this step sends the leaves and enters.
+            BodyProxy* body = p.body;
+            Detach(p);
+            p.layer = c.gameObject().layer();
+            p.trigger = c.isTrigger();
+            AttachTo(p, body);
+        }
+        p.settled = p.posed && ShapeFields(p) == p.shapeFields && c.center() == p.center;
     }
-    std::array<float, 3> fields = ShapeFields(p);
-    bool same = p.posed && fields == p.shapeFields && c.center() == p.center;
-    if (!moved && same) return;
-    p.poseSlot = EvalPose(c.transform(), p.poseSlot);
+    if (!moved && p.settled) return;
+    p.poseSlot = EvalPose(*p.transform, p.poseSlot);
     const PoseEntry& entry = poses_[static_cast<std::size_t>(p.poseSlot)];
     // Unchanged since this collider last looked, whoever else looked at it since.
     bool seen = entry.version == p.poseVersion;
     p.poseVersion = entry.version;
-    if (seen && same) return;
-    p.shapeFields = fields;
-    WorldPose pose = entry.pose;
+    if (seen && p.settled) return;
+    PlaceCollider(p, entry.pose);
+    p.settled = p.posed && p.collider->center() == p.center;
+}
+
+// Gives Bullet the collider's shape and placement where they changed.
+void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose) {
+    Collider& c = *p.collider;
+    p.shapeFields = ShapeFields(p);
     std::array<float, 3> dims = DimsOf(p, pose);
     bool reshaped = dims != p.dims;
     if (reshaped) UpdateShape(p, dims);
@@ -245,8 +252,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved) {
         btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
         local = bodyT.inverse() * ShapePlacement(p, pose);
     }
-    if (local.getOrigin() == p.local.getOrigin() && local.getRotation() == p.local.getRotation())
-        return;
+    if (local.getOrigin() == p.local.getOrigin() && local.getRotation() == p.local.getRotation()) return;
     p.local = local;
     if (p.childIndex >= 0 && p.childIndex < bp.compound->getNumChildShapes()) {
         bp.compound->updateChildTransform(p.childIndex, local, true);
@@ -269,7 +275,7 @@ void PhysicsWorld::SyncColliders() {
         RehashPoses(poseSlots_.size());
     }
     if (moved || edited)
-        for (ColliderProxy* p : colliders_) SyncCollider(*p, moved);
+        for (ColliderProxy* p : colliders_) SyncCollider(*p, moved, edited);
     for (BodyProxy* bp : bodies_)
         if (bp->compoundDirty) RebuildCompound(*bp);
     retiredShapes_.clear();

@@ -424,6 +424,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
         p->kind = kind;
     }
     p->collider = &c;
+    p->transform = &c.transform();
     p->alive = &c;
     p->id = nextId_++;
     p->layer = c.gameObject().layer();

@@ -65,6 +65,7 @@ enum class ShapeKind { Box, Sphere, Capsule };
 struct ColliderProxy {
     PhysicsHandle handle; // its own, as its collider holds it
     Collider* collider = nullptr;
+    const Transform* transform = nullptr; // the collider's
     Ref<Collider> alive;
     std::uint32_t id = 0;
     ShapeKind kind = ShapeKind::Box;
@@ -88,6 +89,9 @@ struct ColliderProxy {
     // What Bullet was last given, so unchanged colliders cost a comparison.
     WorldPose pose;
     bool posed = false;
+    // The component's fields agreed with what was taken in from them at the last sync: until some
+    // field changes, a sync need not read them.
+    bool settled = false;
     Vector3 center;
     std::array<float, 3> dims{};
     std::array<float, 3> shapeFields{};             // the component's own size fields, as last read
@@ -278,7 +282,8 @@ private:
     btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
-    void SyncCollider(ColliderProxy& p, bool moved);
+    void SyncCollider(ColliderProxy& p, bool moved, bool edited);
+    void PlaceCollider(ColliderProxy& p, const WorldPose& pose);
     void WriteBack();
     void CollectContacts();
     void Dispatch();
