@@ -47,7 +47,7 @@ void CarCrash::StandOff(Rigidbody& body, const Collider& hit) {
     // the one it hit: it is put back out, the shorter way (back along the road or off to the side), and
     // stops moving sideways into it.
     const auto* own = body.GetComponent<BoxCollider>();
-    if (!own || own->isTrigger || hit.isTrigger) return;
+    if (!own || own->isTrigger() || hit.isTrigger()) return;
     Bounds a = own->bounds(), b = hit.bounds();
     float alongRoad = std::min(a.max().z, b.max().z) - std::max(a.min().z, b.min().z);
     float across = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);

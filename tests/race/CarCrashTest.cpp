@@ -160,7 +160,7 @@ TEST(CrashInARace, TheCarsTouchAndDoNotGoIntoEachOther) {
     ASSERT_TRUE(car);
     auto* control = car->GetComponent<CarController>();
     auto* chassis = car->GetComponent<BoxCollider>();
-    ASSERT_TRUE(control && chassis && !chassis->isTrigger);
+    ASSERT_TRUE(control && chassis && !chassis->isTrigger());
     // The traffic car nearest ahead and its solid body.
     auto nearestAhead = [&]() -> const Collider* {
         const Collider* best = nullptr;
