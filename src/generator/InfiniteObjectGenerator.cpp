@@ -288,7 +288,10 @@ PlatformObject* InfiniteObjectGenerator::SpawnPlatform(int localIndex, ObjectLoc
     const Quaternion look = Looking(direction);
     const float length = platformSizes[static_cast<std::size_t>(localIndex)].z;
     platform->Orient(position + direction * (length / 2), look);
-    if (activateImmediately) platform->Activate();
+    if (activateImmediately)
+        platform->Activate();
+    else
+        platform->MarkHandedOut();
     InfiniteObjectHistory& history = *infiniteObjectHistory;
     const int objectIndex = infiniteObjectManager->LocalIndexToObjectIndex(localIndex, ObjectType::Platform);
     if (InfiniteObject* previous =
@@ -309,7 +312,10 @@ SceneObject* InfiniteObjectGenerator::SpawnSceneObject(int localIndex, ObjectLoc
     const Quaternion look = Looking(direction);
     const float length = sceneSizes[static_cast<std::size_t>(localIndex)].z;
     scene->Orient(position + direction * (length / 2), look);
-    if (activateImmediately) scene->Activate();
+    if (activateImmediately)
+        scene->Activate();
+    else
+        scene->MarkHandedOut();
     InfiniteObjectHistory& history = *infiniteObjectHistory;
     const int objectIndex = infiniteObjectManager->LocalIndexToObjectIndex(localIndex, ObjectType::Scene);
     if (InfiniteObject* previous =
@@ -412,7 +418,10 @@ void InfiniteObjectGenerator::SpawnCollidable(ObjectType objectType, Vector3 pos
                                                 spawnData.slotPositions);
         const float along = 0.1f * length + spacing * static_cast<float>(k + 1);
         collidable->Orient(platform, position + direction * along + lane, look);
-        if (activateImmediately) collidable->Activate();
+        if (activateImmediately)
+            collidable->Activate();
+        else
+            collidable->MarkHandedOut();
         infiniteObjectHistory->ObjectSpawned(infiniteObjectManager->LocalIndexToObjectIndex(c, objectType),
                                              along, location, Yaw(look), objectType, nullptr);
         platform->CollidableSpawned(k);

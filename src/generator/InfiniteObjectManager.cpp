@@ -244,7 +244,7 @@ InfiniteObject* InfiniteObjectManager::ObjectFromPool(int localIndex, ObjectType
     for (int step = 0; step < size && !result; ++step) {
         const int at = (cursor + step) % size;
         InfiniteObject* candidate = pool[static_cast<std::size_t>(at)].Get();
-        if (candidate && !candidate->IsActive()) {
+        if (candidate && !candidate->IsActive() && !candidate->IsHandedOut()) {
             result = candidate;
             cursor = at;
         }

@@ -88,6 +88,7 @@ void InfiniteObject::Orient(PlatformObject* parent, Vector3 position, Quaternion
 }
 
 void InfiniteObject::Activate() {
+    handedOut = false;
     if (optimizeDeactivation) {
         for (auto& r : childRenderers)
             if (r) r->SetEnabled(true);
@@ -114,6 +115,7 @@ void InfiniteObject::Deactivate() {
     }
     thisTransform->SetParent(startParent.Get(), true);
     infiniteObjectParent.Reset();
+    handedOut = false;
     if (optimizeDeactivation) {
         for (auto& r : childRenderers)
             if (r) r->SetEnabled(false);

@@ -85,6 +85,20 @@ TEST_F(Catalogue, PoolsHandOutIdleCopiesInOrderAndGrowAtABusyCursor) {
     EXPECT_EQ(a->transform().parent(), &manager->transform());
 }
 
+// A reset lays the new track hidden, so its copies stay inactive until it is shown: a copy placed
+// that way is not handed out again before it is given back.
+TEST_F(Catalogue, ACopyTakenButNotYetShownIsNotHandedOutTwice) {
+    Platform("p0");
+    InitCatalogue();
+    InfiniteObject* a = manager->ObjectFromPool(0, ObjectType::Platform);
+    a->MarkHandedOut();
+    InfiniteObject* b = manager->ObjectFromPool(0, ObjectType::Platform);
+    ASSERT_FALSE(a->IsActive());
+    EXPECT_NE(a, b);
+    a->Deactivate();
+    EXPECT_EQ(manager->ObjectFromPool(0, ObjectType::Platform), a);
+}
+
 TEST_F(Catalogue, PrecreatesIdlePlatformsAndSceneryOnly) {
     Platform("p0");
     Platform("p1");
