@@ -176,6 +176,16 @@ bool InfiniteObjectGenerator::ShowStartupObjects(bool tutorial) {
     }
     if (auto* persistence = copy->GetComponent<InfiniteObjectPersistence>())
         infiniteObjectHistory->LoadInfiniteObjectPersistence(*persistence);
+    if (turnPlatform[L(ObjectLocation::Center)]) {
+        // A stretch that ends at a junction is recorded as a laid junction is: the scenery beside it
+        // is where the branches' scenery starts, and the branches start from the centre's records.
+        InfiniteObjectHistory& history = *infiniteObjectHistory;
+        turnScene[L(ObjectLocation::Center)] =
+            dynamic_cast<SceneObject*>(history.GetTopInfiniteObject(ObjectLocation::Center, true));
+        sceneTurnIndex[L(ObjectLocation::Center)] =
+            history.GetLastLocalIndex(ObjectLocation::Center, ObjectType::Scene);
+        history.ResetTurnCount();
+    }
     Platform::Destroy(copy);
     return true;
 }
@@ -288,10 +298,7 @@ PlatformObject* InfiniteObjectGenerator::SpawnPlatform(int localIndex, ObjectLoc
     const Quaternion look = Looking(direction);
     const float length = platformSizes[static_cast<std::size_t>(localIndex)].z;
     platform->Orient(position + direction * (length / 2), look);
-    if (activateImmediately)
-        platform->Activate();
-    else
-        platform->MarkHandedOut();
+    if (activateImmediately) platform->Activate();
     InfiniteObjectHistory& history = *infiniteObjectHistory;
     const int objectIndex = infiniteObjectManager->LocalIndexToObjectIndex(localIndex, ObjectType::Platform);
     if (InfiniteObject* previous =
@@ -312,10 +319,7 @@ SceneObject* InfiniteObjectGenerator::SpawnSceneObject(int localIndex, ObjectLoc
     const Quaternion look = Looking(direction);
     const float length = sceneSizes[static_cast<std::size_t>(localIndex)].z;
     scene->Orient(position + direction * (length / 2), look);
-    if (activateImmediately)
-        scene->Activate();
-    else
-        scene->MarkHandedOut();
+    if (activateImmediately) scene->Activate();
     InfiniteObjectHistory& history = *infiniteObjectHistory;
     const int objectIndex = infiniteObjectManager->LocalIndexToObjectIndex(localIndex, ObjectType::Scene);
     if (InfiniteObject* previous =
@@ -418,10 +422,7 @@ void InfiniteObjectGenerator::SpawnCollidable(ObjectType objectType, Vector3 pos
                                                 spawnData.slotPositions);
         const float along = 0.1f * length + spacing * static_cast<float>(k + 1);
         collidable->Orient(platform, position + direction * along + lane, look);
-        if (activateImmediately)
-            collidable->Activate();
-        else
-            collidable->MarkHandedOut();
+        if (activateImmediately) collidable->Activate();
         infiniteObjectHistory->ObjectSpawned(infiniteObjectManager->LocalIndexToObjectIndex(c, objectType),
                                              along, location, Yaw(look), objectType, nullptr);
         platform->CollidableSpawned(k);

@@ -88,7 +88,6 @@ void InfiniteObject::Orient(PlatformObject* parent, Vector3 position, Quaternion
 }
 
 void InfiniteObject::Activate() {
-    handedOut = false;
     if (optimizeDeactivation) {
         for (auto& r : childRenderers)
             if (r) r->SetEnabled(true);
@@ -101,6 +100,7 @@ void InfiniteObject::Activate() {
 }
 
 void InfiniteObject::Deactivate() {
+    inUse = false;
     if (destroyOnDeactivation) {
         // The player's crash effect may have been parented here; it must outlive the piece.
         if (Player::PlayerController* player = Player::PlayerController::instance) {
@@ -115,7 +115,6 @@ void InfiniteObject::Deactivate() {
     }
     thisTransform->SetParent(startParent.Get(), true);
     infiniteObjectParent.Reset();
-    handedOut = false;
     if (optimizeDeactivation) {
         for (auto& r : childRenderers)
             if (r) r->SetEnabled(false);

@@ -66,10 +66,10 @@ public:
     void EnableDestroyOnDeactivation() { destroyOnDeactivation = true; }
     bool DestroysOnDeactivation() const { return destroyOnDeactivation; }
     bool IsActive() const;
-    // Placed on a track built hidden, as a reset builds the next one: inactive, but not idle until
-    // it is given back (Deactivate), so its pool does not hand it out a second time.
-    bool IsHandedOut() const { return handedOut; }
-    void MarkHandedOut() { handedOut = true; }
+    // A pooled copy is in use from when the pool hands it out until it is released: a track laid
+    // after a reset waits switched off until it is shown, and must not be handed out twice.
+    void MarkInUse() { inUse = true; }
+    bool IsInUse() const { return inUse || IsActive(); }
     bool CanSpawnInSection(int section) const;
 
     // The placement offset: the start position turned by the yaw of `rotation` about the vertical.
@@ -90,11 +90,11 @@ protected:
     std::vector<Platform::Ref<Platform::MeshRenderer>> childRenderers;
     std::vector<Platform::Ref<Platform::Collider>> childColliders;
     bool destroyOnDeactivation = false;
-    bool handedOut = false;
     Platform::Transform* thisTransform = nullptr;
 
 private:
     bool setUp = false;
+    bool inUse = false;
 };
 
 } // namespace Velmora::InfiniteObjects

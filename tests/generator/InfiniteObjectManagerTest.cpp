@@ -85,18 +85,20 @@ TEST_F(Catalogue, PoolsHandOutIdleCopiesInOrderAndGrowAtABusyCursor) {
     EXPECT_EQ(a->transform().parent(), &manager->transform());
 }
 
-// A reset lays the new track hidden, so its copies stay inactive until it is shown: a copy placed
-// that way is not handed out again before it is given back.
-TEST_F(Catalogue, ACopyTakenButNotYetShownIsNotHandedOutTwice) {
+// After a reset the track is laid switched off and shown at the end: a copy handed out is in use
+// until it is released, shown or not, or the new track would hold one copy twice.
+TEST_F(Catalogue, ACopyHandedOutSwitchedOffIsNotHandedOutAgainUntilReleased) {
     Platform("p0");
+    manager->prespawnCache = 2;
     InitCatalogue();
     InfiniteObject* a = manager->ObjectFromPool(0, ObjectType::Platform);
-    a->MarkHandedOut();
     InfiniteObject* b = manager->ObjectFromPool(0, ObjectType::Platform);
-    ASSERT_FALSE(a->IsActive());
-    EXPECT_NE(a, b);
-    a->Deactivate();
-    EXPECT_EQ(manager->ObjectFromPool(0, ObjectType::Platform), a);
+    InfiniteObject* c = manager->ObjectFromPool(0, ObjectType::Platform);
+    EXPECT_FALSE(a->IsActive() || b->IsActive() || c->IsActive());
+    EXPECT_TRUE(a != b && b != c && a != c);
+    EXPECT_EQ(manager->Pool(0).size(), 3u);
+    b->Deactivate();
+    EXPECT_EQ(manager->ObjectFromPool(0, ObjectType::Platform), b) << "released, it is idle again";
 }
 
 TEST_F(Catalogue, PrecreatesIdlePlatformsAndSceneryOnly) {
