@@ -590,28 +590,42 @@ PlatformObject* InfiniteObjectGenerator::GetTurnPlatform(ObjectLocation location
     return turnPlatform[L(location)].Get();
 }
 
+namespace {
+// Appends a chain of pieces from its bottom up, each platform followed by what stands on it.
+void AddChain(std::vector<InfiniteObjectGenerator::PlacedPiece>& out, const InfiniteObject* bottom,
+              ObjectLocation location) {
+    for (const InfiniteObject* piece = bottom; piece; piece = piece->GetInfiniteObjectParent()) {
+        out.push_back({piece, piece->GetObjectType(), location});
+        // Collidables stand on platforms, as children of their nodes.
+        if (piece->GetObjectType() != ObjectType::Platform) continue;
+        for (const Platform::Transform* child : piece->GetTransform()->children()) {
+            const auto* on = child->gameObject().GetComponent<InfiniteObject>();
+            if (on && on->GetObjectType() != ObjectType::Platform &&
+                on->GetObjectType() != ObjectType::Scene && on->IsActive())
+                out.push_back({on, on->GetObjectType(), location});
+        }
+    }
+}
+} // namespace
+
 void InfiniteObjectGenerator::GetPlacedPieces(std::vector<PlacedPiece>& out) const {
     out.clear();
     if (!ready) return;
     const InfiniteObjectHistory& history = *infiniteObjectHistory;
-    auto walk = [&out](const InfiniteObject* bottom, ObjectLocation location) {
-        for (const InfiniteObject* piece = bottom; piece; piece = piece->GetInfiniteObjectParent()) {
-            out.push_back({piece, piece->GetObjectType(), location});
-            // Collidables stand on platforms, as children of their nodes.
-            if (piece->GetObjectType() != ObjectType::Platform) continue;
-            for (const Platform::Transform* child : piece->GetTransform()->children()) {
-                const auto* on = child->gameObject().GetComponent<InfiniteObject>();
-                if (on && on->GetObjectType() != ObjectType::Platform &&
-                    on->GetObjectType() != ObjectType::Scene && on->IsActive())
-                    out.push_back({on, on->GetObjectType(), location});
-            }
-        }
-    };
     for (bool scenery : {false, true}) {
         for (ObjectLocation location : Locations)
-            walk(history.GetBottomInfiniteObject(location, scenery), location);
-        walk(history.GetBottomTurnInfiniteObject(scenery), ObjectLocation::Last);
+            AddChain(out, history.GetBottomInfiniteObject(location, scenery), location);
+        AddChain(out, history.GetBottomTurnInfiniteObject(scenery), ObjectLocation::Last);
     }
+}
+
+void InfiniteObjectGenerator::GetPlacedPieces(std::vector<PlacedPiece>& out, ObjectLocation location) const {
+    out.clear();
+    if (!ready) return;
+    if (location == ObjectLocation::Last)
+        AddChain(out, infiniteObjectHistory->GetBottomTurnInfiniteObject(false), location);
+    else
+        AddChain(out, infiniteObjectHistory->GetBottomInfiniteObject(location, false), location);
 }
 
 std::uint64_t InfiniteObjectGenerator::TrackHash() const {

@@ -98,6 +98,9 @@ public:
         ObjectLocation location;
     };
     void GetPlacedPieces(std::vector<PlacedPiece>& out) const;
+    // The same for one location's track only (its platforms and what stands on them, no scenery),
+    // nearest first.
+    void GetPlacedPieces(std::vector<PlacedPiece>& out, ObjectLocation location) const;
 
 private:
     // The local index of the platform (or scenery) template of that name, or -1.

@@ -173,17 +173,20 @@ void RunAutopilot::Sense(const Frame& frame) {
     for (auto& c : cover_) c.clear();
     for (int& c : coins_) c = 0;
     InfiniteObjectGenerator& generator = *InfiniteObjectGenerator::instance;
-    generator.GetPlacedPieces(pieces_);
+    generator.GetPlacedPieces(pieces_, Game::ObjectLocation::Center);
+    PlaceCorners();
     float slot = generator.slotDistance;
+    const PlatformObject* on = nullptr;
     for (const auto& piece : pieces_) {
-        if (piece.location != Game::ObjectLocation::Center) continue;
-        if (piece.type == Game::ObjectType::Obstacle) {
+        if (piece.type == Game::ObjectType::Platform) {
+            on = static_cast<const PlatformObject*>(piece.object);
+        } else if (piece.type == Game::ObjectType::Obstacle) {
             SenseObstacle(frame, *piece.object);
         } else if (piece.type == Game::ObjectType::Coin) {
-            Vector3 d = piece.object->transform().position() - frame.origin;
-            float along = Vector3::Dot(d, frame.forward);
+            Vector3 position = CoinPosition(*piece.object, on);
+            float along = Vector3::Dot(position - frame.origin, frame.forward);
             if (along < 0 || along > CoinLookAhead * frame.speed) continue;
-            float lateral = Vector3::Dot(piece.object->transform().position() - frame.centre, frame.right);
+            float lateral = Vector3::Dot(position - frame.centre, frame.right);
             int lane = static_cast<int>(std::lround(lateral / std::max(slot, 0.01f)));
             if (lane >= -1 && lane <= 1) coins_[lane + 1] += 1;
         }
@@ -193,20 +196,92 @@ void RunAutopilot::Sense(const Frame& frame) {
               [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
 }
 
-// How far ahead and to the side a box reaches, its corners in `node`'s axes (in the world's without).
-RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Platform::Transform* node, Vector3 lo,
-                                           Vector3 hi) const {
-    Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
-    for (float x : {lo.x, hi.x})
-        for (float z : {lo.z, hi.z}) {
-            Vector3 corner = node ? node->TransformPoint(Vector3(x, 0, z)) : Vector3(x, 0, z);
-            float along = Vector3::Dot(corner - frame.origin, frame.forward);
-            float lateral = Vector3::Dot(corner - frame.centre, frame.right);
-            e.alongMin = std::min(e.alongMin, along);
-            e.alongMax = std::max(e.alongMax, along);
-            e.latMin = std::min(e.latMin, lateral);
-            e.latMax = std::max(e.latMax, lateral);
+namespace {
+// A point in `node`'s axes carried up into `anchor`'s parent's, but for the anchor's own position:
+// the one thing that changes as the track moves.
+Vector3 UpTo(const Platform::Transform* node, const Platform::Transform* anchor, Vector3 p) {
+    for (; node != anchor; node = node->parent())
+        p = node->localRotation() * Vector3::Scale(node->localScale(), p) + node->localPosition();
+    return anchor->localRotation() * Vector3::Scale(anchor->localScale(), p);
+}
+
+// Where that point is now, the way the transforms place it.
+Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
+    Vector3 p = upTo + anchor->localPosition();
+    return anchor->parent() ? anchor->parent()->TransformPoint(p) : p;
+}
+} // namespace
+
+// Works out this frame's world corners of every platform's boxes, from the top of the track down.
+void RunAutopilot::PlaceCorners() {
+    const Platform::Transform* anchor = nullptr;
+    const Platform::Transform* above = nullptr;
+    bool aboveChanged = false;
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) {
+        if (piece->type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*piece->object);
+        const Platform::Transform& node = platform.transform();
+        // Each piece hangs under the one laid after it; one that does not starts a chain of its own.
+        if (!above || node.parent() != above) {
+            anchor = &node;
+            aboveChanged = false;
         }
+        above = &node;
+        PlatformSense& sense = SenseOf(platform);
+        bool changed = aboveChanged || sense.anchor != anchor ||
+                       sense.anchorRotation != anchor->localRotation() ||
+                       sense.anchorScale != anchor->localScale();
+        if (&node != anchor)
+            changed = changed || sense.parent != node.parent() || sense.position != node.localPosition() ||
+                      sense.rotation != node.localRotation() || sense.scale != node.localScale();
+        aboveChanged = changed;
+        if (changed) {
+            sense.anchor = anchor;
+            sense.anchorRotation = anchor->localRotation();
+            sense.anchorScale = anchor->localScale();
+            sense.parent = node.parent();
+            sense.position = node.localPosition();
+            sense.rotation = node.localRotation();
+            sense.scale = node.localScale();
+            sense.coins.clear();
+            sense.anchored.clear();
+            for (const Box& box : sense.boxes)
+                for (float x : {box.min.x, box.max.x})
+                    for (float z : {box.min.z, box.max.z})
+                        sense.anchored.push_back(UpTo(&node, anchor, Vector3(x, 0, z)));
+            sense.corners.resize(sense.anchored.size());
+        }
+        for (std::size_t i = 0; i < sense.anchored.size(); ++i)
+            sense.corners[i] = Place(anchor, sense.anchored[i]);
+    }
+}
+
+Vector3 RunAutopilot::CoinPosition(const InfiniteObject& coin, const PlatformObject* on) {
+    const Platform::Transform& node = coin.transform();
+    if (!on || node.parent() != &on->transform()) return node.position();
+    PlatformSense& sense = SenseOf(*on);
+    if (!sense.anchor) return node.position();
+    auto found = std::find_if(sense.coins.begin(), sense.coins.end(),
+                              [&](const Anchored& a) { return a.node == &node; });
+    if (found == sense.coins.end() || found->local != node.localPosition()) {
+        if (found == sense.coins.end()) found = sense.coins.insert(sense.coins.end(), {&node, {}, {}});
+        found->local = node.localPosition();
+        found->anchored = UpTo(&on->transform(), sense.anchor, found->local);
+    }
+    return Place(sense.anchor, found->anchored);
+}
+
+// How far ahead and to the side a box reaches, from its four corners at the ground.
+RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Vector3* corners) {
+    Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (int i = 0; i < 4; ++i) {
+        float along = Vector3::Dot(corners[i] - frame.origin, frame.forward);
+        float lateral = Vector3::Dot(corners[i] - frame.centre, frame.right);
+        e.alongMin = std::min(e.alongMin, along);
+        e.alongMax = std::max(e.alongMax, along);
+        e.latMin = std::min(e.latMin, lateral);
+        e.latMax = std::max(e.latMax, lateral);
+    }
     return e;
 }
 
@@ -228,7 +303,8 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
     if (!collider) return;
     Platform::Bounds bounds = collider->bounds();
     Vector3 lo = bounds.min(), hi = bounds.max();
-    Extent e = Measure(frame, nullptr, lo, hi);
+    const Vector3 corners[] = {{lo.x, 0, lo.z}, {lo.x, 0, hi.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}};
+    Extent e = Measure(frame, corners);
     Hazard h{};
     h.lanes = LanesTouched(e);
     float extra = 0, startsAt = 0;
@@ -260,10 +336,10 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
 
 // The ground and the pit volumes of a platform, in its own axes: a pool copy keeps its children,
 // so they are read once per copy.
-const std::vector<RunAutopilot::Box>& RunAutopilot::BoxesOf(const PlatformObject& platform) {
-    auto found = boxes_.find(&platform);
-    if (found != boxes_.end()) return found->second;
-    std::vector<Box>& boxes = boxes_[&platform];
+RunAutopilot::PlatformSense& RunAutopilot::SenseOf(const PlatformObject& platform) {
+    auto [found, added] = platforms_.try_emplace(&platform);
+    PlatformSense& sense = found->second;
+    if (!added) return sense;
     std::vector<Platform::Collider*> colliders;
     platform.gameObject().GetComponentsInChildren(colliders, true);
     const Platform::Transform& frame = platform.transform();
@@ -279,9 +355,9 @@ const std::vector<RunAutopilot::Box>& RunAutopilot::BoxesOf(const PlatformObject
         local.Encapsulate(frame.InverseTransformPoint(world.max()));
         local.Encapsulate(frame.InverseTransformPoint(Vector3(world.min().x, world.min().y, world.max().z)));
         local.Encapsulate(frame.InverseTransformPoint(Vector3(world.max().x, world.min().y, world.min().z)));
-        boxes.push_back({local.min(), local.max(), pit});
+        sense.boxes.push_back({local.min(), local.max(), pit});
     }
-    return boxes;
+    return sense;
 }
 
 void RunAutopilot::SensePlatforms(const Frame& frame) {
@@ -290,9 +366,10 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
         if (piece.location != Game::ObjectLocation::Center || piece.type != Game::ObjectType::Platform)
             continue;
         const auto& platform = static_cast<const PlatformObject&>(*piece.object);
-        const Platform::Transform& node = platform.transform();
-        for (const Box& box : BoxesOf(platform)) {
-            Extent e = Measure(frame, &node, box.min, box.max);
+        const PlatformSense& sense = SenseOf(platform);
+        for (std::size_t b = 0; b < sense.boxes.size(); ++b) {
+            const Box& box = sense.boxes[b];
+            Extent e = Measure(frame, &sense.corners[4 * b]);
             if (e.alongMax < 0) continue;
             if (!box.pit) {
                 for (int lane = -1; lane <= 1; ++lane) {

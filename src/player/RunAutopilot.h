@@ -2,6 +2,7 @@
 
 #include "generator/InfiniteObjectGenerator.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
 #include <cstdint>
@@ -79,6 +80,27 @@ private:
         Platform::Vector3 min, max; // in the platform's own axes
         bool pit;
     };
+    // What it knows of a platform: its ground and pit boxes, read once per pool copy, and where their
+    // corners and the coins on it are. The whole track moves by its topmost piece alone, so these
+    // points are kept turned into that piece's axes and worked out again only when the platform or a
+    // piece between it and the top changed; each frame they only take that piece's move, which
+    // places them bit for bit where their transforms do.
+    struct Anchored {
+        const Platform::Transform* node;
+        Platform::Vector3 local, anchored;
+    };
+    struct PlatformSense {
+        std::vector<Box> boxes;
+        std::vector<Platform::Vector3> anchored, corners; // four per box: the anchor's axes, the world's
+        std::vector<Anchored> coins;
+        // The piece at the top and its rotation and scale, then this platform's own placement.
+        const Platform::Transform* anchor = nullptr;
+        Platform::Quaternion anchorRotation;
+        Platform::Vector3 anchorScale;
+        const Platform::Transform* parent = nullptr;
+        Platform::Vector3 position, scale;
+        Platform::Quaternion rotation;
+    };
     struct Choice {
         bool miss;
         float timing;
@@ -94,12 +116,14 @@ private:
     };
 
     void Sense(const Frame& frame);
-    Extent Measure(const Frame& frame, const Platform::Transform* node, Platform::Vector3 lo,
-                   Platform::Vector3 hi) const;
+    static Extent Measure(const Frame& frame, const Platform::Vector3* corners);
+    void PlaceCorners();
+    Platform::Vector3 CoinPosition(const InfiniteObjects::InfiniteObject& coin,
+                                   const InfiniteObjects::PlatformObject* on);
     unsigned LanesTouched(const Extent& e) const;
     void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
     void SensePlatforms(const Frame& frame);
-    const std::vector<Box>& BoxesOf(const InfiniteObjects::PlatformObject& platform);
+    PlatformSense& SenseOf(const InfiniteObjects::PlatformObject& platform);
     void AddHazard(Hazard hazard);
     void Act(const Frame& frame);
     void Turn(const Frame& frame);
@@ -119,7 +143,7 @@ private:
     float radius = 0.5f, standingHeight = 2;
     std::vector<Hazard> hazards_;
     std::unordered_map<std::uint64_t, Choice> choices_;
-    std::unordered_map<const InfiniteObjects::PlatformObject*, std::vector<Box>> boxes_;
+    std::unordered_map<const InfiniteObjects::PlatformObject*, PlatformSense> platforms_;
     // The centre track's platforms ahead as the generator lists them, and the cover under each lane.
     std::vector<InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece> pieces_;
     struct Cover {
