@@ -36,9 +36,6 @@ namespace {
 // those whose top is below the jump line are meant to be jumped.
 constexpr float DuckClearance = 0.8f;
 constexpr float JumpLine = 1.5f;
-// The ground ray reaches this far below the vehicle: ground any deeper is as good as none, and a
-// short ray is found in one pass through the physics world.
-constexpr float GroundRayDepth = 50;
 
 template <typename T, typename Pressed> bool AnyPressed(const std::vector<T>& bindings, Pressed pressed) {
     return std::any_of(bindings.begin(), bindings.end(), pressed);
@@ -318,7 +315,7 @@ void RunDriver::FollowGround(float dt) {
     Vector3 position = t.position();
     Platform::RaycastHit hit;
     bool below = Platform::Physics::Raycast(position + Vector3::Up() * groundRayHeight, Vector3::Down(), hit,
-                                            groundRayHeight + GroundRayDepth, p.platformLayer);
+                                            INFINITY, p.platformLayer);
     auto onTrack = [](const Platform::RaycastHit& h) {
         Platform::GameObject* node = h.gameObject();
         return node ? node->GetComponentInParent<InfiniteObjects::InfiniteObject>() : nullptr;
@@ -327,8 +324,8 @@ void RunDriver::FollowGround(float dt) {
     // can run below it, and then the track is the ground.
     if (below && !onTrack(hit)) {
         Platform::RaycastHit under;
-        if (Platform::Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under,
-                                       GroundRayDepth, p.platformLayer) &&
+        if (Platform::Physics::Raycast(hit.point + Vector3::Down() * 0.01f, Vector3::Down(), under, INFINITY,
+                                       p.platformLayer) &&
             onTrack(under))
             hit = under;
     }
