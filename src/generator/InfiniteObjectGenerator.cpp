@@ -472,10 +472,16 @@ void InfiniteObjectGenerator::MoveObjects(float moveDistance) {
 
 void InfiniteObjectGenerator::TransitionHeight(float amount) {
     const Vector3 down = Vector3::Up() * amount;
-    for (ObjectLocation location : Locations)
-        for (bool scenery : {false, true})
-            if (InfiniteObject* top = infiniteObjectHistory->GetTopInfiniteObject(location, scenery))
-                top->GetTransform()->SetPosition(top->GetTransform()->position() - down);
+    auto lower = [&down](InfiniteObject* top) {
+        if (top) top->GetTransform()->SetPosition(top->GetTransform()->position() - down);
+    };
+    // The whole track, the pieces left behind a junction too: the vehicle may still be on one (a
+    // curve it is rounding, the junction itself).
+    for (bool scenery : {false, true}) {
+        for (ObjectLocation location : Locations)
+            lower(infiniteObjectHistory->GetTopInfiniteObject(location, scenery));
+        lower(infiniteObjectHistory->GetTopTurnInfiniteObject(scenery));
+    }
     if (Player::PlayerController* player = playerController.Get()) player->TransitionHeight(amount);
     if (Player::ChaseController* chase = chaseController.Get()) chase->TransitionHeight(amount);
 }

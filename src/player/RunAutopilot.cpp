@@ -168,32 +168,130 @@ void RunAutopilot::AddHazard(Hazard hazard) {
     hazards_.push_back(hazard);
 }
 
+namespace {
+// A curve the vehicle follows by its control points.
+bool Curved(const PlatformObject& platform) {
+    return platform.curveLength > 0 && platform.controlPoints.size() >= 2;
+}
+} // namespace
+
 void RunAutopilot::Sense(const Frame& frame) {
     hazards_.clear();
     for (auto& c : cover_) c.clear();
     for (int& c : coins_) c = 0;
     InfiniteObjectGenerator& generator = *InfiniteObjectGenerator::instance;
     generator.GetPlacedPieces(pieces_, Game::ObjectLocation::Center);
-    PlaceCorners();
-    float slot = generator.slotDistance;
+    PlaceCorners(pieces_);
+    // Round a curve turned onto, the curve went with the track left behind, and the centre track
+    // starts past its way out.
+    const PlatformObject* rounding = player->followCurve ? player->GetPlatform() : nullptr;
+    if (rounding && !Curved(*rounding)) rounding = nullptr;
+    Frame track = frame;
+    if (rounding && std::none_of(pieces_.begin(), pieces_.end(),
+                                 [&](const PlacedPiece& piece) { return piece.object == rounding; })) {
+        Bend turned;
+        turned.curve = rounding;
+        turned.entry = -1;
+        turned.exit = rounding->curveLength - player->curveMoveDistance;
+        CoverCurve(turned);
+        track = WayOut(frame, *rounding, turned.exit);
+    }
+    Bend bend = FindBend(track, rounding);
+    SenseTrack(pieces_, track, bend);
+    // A curve's own turn leads on to its branch, all of it past the curve's way out.
+    const PlatformObject* turn = generator.GetTurnPlatform(Game::ObjectLocation::Center);
+    if (bend.curve && bend.curve == turn) {
+        generator.GetPlacedPieces(branch_,
+                                  turn->leftTurn ? Game::ObjectLocation::Left : Game::ObjectLocation::Right);
+        PlaceCorners(branch_);
+        Bend past;
+        past.from = -1;
+        past.out = bend.out;
+        SenseTrack(branch_, track, past);
+    }
+    FindHoles(frame.speed);
+    std::sort(hazards_.begin(), hazards_.end(),
+              [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
+}
+
+// Frame `frame` carried to a curve's way out, `ahead` along the track from the vehicle: the track
+// past a curve runs along the direction of its last stretch, from its last control point on.
+RunAutopilot::Frame RunAutopilot::WayOut(const Frame& frame, const PlatformObject& curve, float ahead) {
+    const auto& points = curve.controlPoints;
+    const Platform::Transform& node = curve.transform();
+    Frame out = frame;
+    out.origin = out.centre = node.TransformPoint(points.back());
+    Vector3 direction = node.TransformDirection(points.back() - points[points.size() - 2]);
+    out.forward = Vector3(direction.x, 0, direction.z).Normalized();
+    out.right = Vector3(out.forward.z, 0, -out.forward.x);
+    out.ahead = ahead;
+    return out;
+}
+
+// The curve ahead on the listed track, or the one being rounded there, if any. The vehicle follows a
+// curve's control points for its length, so what lies past it is that far ahead along the track,
+// not where a straight line in the vehicle's heading would put it.
+RunAutopilot::Bend RunAutopilot::FindBend(const Frame& frame, const PlatformObject* rounding) const {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (pieces_[i].type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*pieces_[i].object);
+        if (!Curved(platform)) continue;
+        Bend bend;
+        bend.from = static_cast<std::ptrdiff_t>(i);
+        bend.curve = &platform;
+        if (&platform == rounding) {
+            bend.entry = -1;
+            bend.exit = platform.curveLength - player->curveMoveDistance;
+        } else {
+            Vector3 start = platform.transform().TransformPoint(platform.controlPoints.front());
+            bend.entry = frame.ahead + Vector3::Dot(start - frame.origin, frame.forward);
+            bend.exit = bend.entry + platform.curveLength;
+        }
+        bend.out = WayOut(frame, platform, bend.exit);
+        // One left behind: the vehicle's own heading is the way out's by now.
+        if (&platform != rounding &&
+            frame.ahead + Vector3::Dot(bend.out.origin - frame.origin, frame.forward) <= 0)
+            continue;
+        return bend;
+    }
+    return {};
+}
+
+// A curve's road covers every lane from its start to its way out.
+void RunAutopilot::CoverCurve(const Bend& bend) {
+    for (auto& cover : cover_) cover.push_back({bend.entry, bend.exit, bend.curve});
+}
+
+// What stands on a stretch of track and its ground, the pieces past a bend measured from its way out.
+void RunAutopilot::SenseTrack(const std::vector<PlacedPiece>& pieces, const Frame& frame, const Bend& bend) {
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    auto frameAt = [&](std::size_t i) -> const Frame& {
+        return static_cast<std::ptrdiff_t>(i) > bend.from ? bend.out : frame;
+    };
     const PlatformObject* on = nullptr;
-    for (const auto& piece : pieces_) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PlacedPiece& piece = pieces[i];
+        const Frame& f = frameAt(i);
         if (piece.type == Game::ObjectType::Platform) {
             on = static_cast<const PlatformObject*>(piece.object);
         } else if (piece.type == Game::ObjectType::Obstacle) {
-            SenseObstacle(frame, *piece.object);
+            SenseObstacle(f, *piece.object);
         } else if (piece.type == Game::ObjectType::Coin) {
             Vector3 position = CoinPosition(*piece.object, on);
-            float along = Vector3::Dot(position - frame.origin, frame.forward);
-            if (along < 0 || along > CoinLookAhead * frame.speed) continue;
-            float lateral = Vector3::Dot(position - frame.centre, frame.right);
+            float along = f.ahead + Vector3::Dot(position - f.origin, f.forward);
+            if (along < 0 || along > CoinLookAhead * f.speed) continue;
+            float lateral = Vector3::Dot(position - f.centre, f.right);
             int lane = static_cast<int>(std::lround(lateral / std::max(slot, 0.01f)));
             if (lane >= -1 && lane <= 1) coins_[lane + 1] += 1;
         }
     }
-    SensePlatforms(frame);
-    std::sort(hazards_.begin(), hazards_.end(),
-              [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*pieces[i].object);
+        bool curve = &platform == bend.curve;
+        if (curve) CoverCurve(bend);
+        SensePlatform(frameAt(i), platform, !curve);
+    }
 }
 
 namespace {
@@ -213,11 +311,11 @@ Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
 } // namespace
 
 // Works out this frame's world corners of every platform's boxes, from the top of the track down.
-void RunAutopilot::PlaceCorners() {
+void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
     const Platform::Transform* anchor = nullptr;
     const Platform::Transform* above = nullptr;
     bool aboveChanged = false;
-    for (auto piece = pieces_.rbegin(); piece != pieces_.rend(); ++piece) {
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (piece->type != Game::ObjectType::Platform) continue;
         const auto& platform = static_cast<const PlatformObject&>(*piece->object);
         const Platform::Transform& node = platform.transform();
@@ -275,7 +373,7 @@ Vector3 RunAutopilot::CoinPosition(const InfiniteObject& coin, const PlatformObj
 RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Vector3* corners) {
     Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
     for (int i = 0; i < 4; ++i) {
-        float along = Vector3::Dot(corners[i] - frame.origin, frame.forward);
+        float along = frame.ahead + Vector3::Dot(corners[i] - frame.origin, frame.forward);
         float lateral = Vector3::Dot(corners[i] - frame.centre, frame.right);
         e.alongMin = std::min(e.alongMin, along);
         e.alongMax = std::max(e.alongMax, along);
@@ -360,45 +458,45 @@ RunAutopilot::PlatformSense& RunAutopilot::SenseOf(const PlatformObject& platfor
     return sense;
 }
 
-void RunAutopilot::SensePlatforms(const Frame& frame) {
+// The ground (unless `ground` is false) and pit volumes of a platform.
+void RunAutopilot::SensePlatform(const Frame& frame, const PlatformObject& platform, bool ground) {
     float slot = InfiniteObjectGenerator::instance->slotDistance;
-    for (const auto& piece : pieces_) {
-        if (piece.location != Game::ObjectLocation::Center || piece.type != Game::ObjectType::Platform)
-            continue;
-        const auto& platform = static_cast<const PlatformObject&>(*piece.object);
-        const PlatformSense& sense = SenseOf(platform);
-        for (std::size_t b = 0; b < sense.boxes.size(); ++b) {
-            const Box& box = sense.boxes[b];
-            Extent e = Measure(frame, &sense.corners[4 * b]);
-            if (e.alongMax < 0) continue;
-            if (!box.pit) {
-                for (int lane = -1; lane <= 1; ++lane) {
-                    float x = static_cast<float>(lane) * slot;
-                    if (x >= e.latMin && x <= e.latMax)
-                        cover_[lane + 1].push_back({e.alongMin, e.alongMax, &platform});
-                }
-                continue;
+    const PlatformSense& sense = SenseOf(platform);
+    for (std::size_t b = 0; b < sense.boxes.size(); ++b) {
+        const Box& box = sense.boxes[b];
+        if (!box.pit && !ground) continue;
+        Extent e = Measure(frame, &sense.corners[4 * b]);
+        if (e.alongMax < 0) continue;
+        if (!box.pit) {
+            for (int lane = -1; lane <= 1; ++lane) {
+                float x = static_cast<float>(lane) * slot;
+                if (x >= e.latMin && x <= e.latMax)
+                    cover_[lane + 1].push_back({e.alongMin, e.alongMax, &platform});
             }
-            // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
-            // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
-            // slope ahead is level with the vehicle by the time it gets there.
-            float top = box.max.y;
-            if (top < -0.5f) continue;
-            Hazard h{};
-            h.kind = HazardKind::Pit;
-            h.lanes = LanesTouched(e);
-            h.enter = TimeTo(e.alongMin - radius, frame.speed, 0, 0);
-            h.exit = TimeTo(e.alongMax + radius, frame.speed, 0, 0);
-            h.height = std::max(top, 0.0f) + Clearance;
-            h.id = IdOf(&box, 1);
-            AddHazard(h);
+            continue;
         }
+        // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
+        // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
+        // slope ahead is level with the vehicle by the time it gets there.
+        float top = box.max.y;
+        if (top < -0.5f) continue;
+        Hazard h{};
+        h.kind = HazardKind::Pit;
+        h.lanes = LanesTouched(e);
+        h.enter = TimeTo(e.alongMin - radius, frame.speed, 0, 0);
+        h.exit = TimeTo(e.alongMax + radius, frame.speed, 0, 0);
+        h.height = std::max(top, 0.0f) + Clearance;
+        h.id = IdOf(&box, 1);
+        AddHazard(h);
     }
-    // A hole is where no platform covers the lane; beyond the newest platform the track is not
-    // laid yet, and the centre track ends at a junction. A crack the vehicle crosses before it has
-    // dropped by half the ground's snap is stepped over.
+}
+
+// A hole is where no platform covers the lane; beyond the newest platform the track is not laid
+// yet, and the centre track ends at a junction. A crack the vehicle crosses before it has dropped by
+// half the ground's snap is stepped over.
+void RunAutopilot::FindHoles(float speed) {
     float fallTime = player->gravity < 0 ? std::sqrt(driver->groundSnapDistance / -player->gravity) : 0;
-    float smallestHole = std::max(0.3f, frame.speed * fallTime);
+    float smallestHole = std::max(0.3f, speed * fallTime);
     for (int lane = -1; lane <= 1; ++lane) {
         auto& cover = cover_[lane + 1];
         std::sort(cover.begin(), cover.end(), [](const Cover& a, const Cover& b) { return a.from < b.from; });
@@ -409,8 +507,8 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
                 Hazard h{};
                 h.kind = HazardKind::Pit;
                 h.lanes = LaneBit(lane);
-                h.enter = TimeTo(reached - HoleMargin, frame.speed, 0, 0);
-                h.exit = TimeTo(c.from + HoleMargin, frame.speed, 0, 0);
+                h.enter = TimeTo(reached - HoleMargin, speed, 0, 0);
+                h.exit = TimeTo(c.from + HoleMargin, speed, 0, 0);
                 h.height = Clearance;
                 h.id =
                     IdOf(before ? static_cast<const void*>(before) : &cover, static_cast<unsigned>(lane + 2));

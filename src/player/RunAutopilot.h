@@ -5,6 +5,7 @@
 #include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -106,10 +107,22 @@ private:
         float timing;
         bool seen;
     };
+    // Axes to measure the track in: along it from `origin` (which is `ahead` along the track from
+    // the vehicle) and to the side of its centre line through `centre`.
     struct Frame {
         Platform::Vector3 origin, forward, right, centre;
         float speed;
+        float ahead = 0;
     };
+    // Where the track ahead bends: the pieces listed after index `from` (all of them when it is
+    // negative) lie past `curve`, whose road runs from `entry` to `exit` along the track.
+    struct Bend {
+        std::ptrdiff_t from = PTRDIFF_MAX;
+        const InfiniteObjects::PlatformObject* curve = nullptr;
+        float entry = 0, exit = 0;
+        Frame out;
+    };
+    using PlacedPiece = InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece;
 
     struct Extent {
         float alongMin, alongMax, latMin, latMax;
@@ -117,12 +130,17 @@ private:
 
     void Sense(const Frame& frame);
     static Extent Measure(const Frame& frame, const Platform::Vector3* corners);
-    void PlaceCorners();
+    void PlaceCorners(const std::vector<PlacedPiece>& pieces);
+    static Frame WayOut(const Frame& frame, const InfiniteObjects::PlatformObject& curve, float ahead);
+    Bend FindBend(const Frame& frame, const InfiniteObjects::PlatformObject* rounding) const;
+    void CoverCurve(const Bend& bend);
+    void SenseTrack(const std::vector<PlacedPiece>& pieces, const Frame& frame, const Bend& bend);
     Platform::Vector3 CoinPosition(const InfiniteObjects::InfiniteObject& coin,
                                    const InfiniteObjects::PlatformObject* on);
     unsigned LanesTouched(const Extent& e) const;
     void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
-    void SensePlatforms(const Frame& frame);
+    void SensePlatform(const Frame& frame, const InfiniteObjects::PlatformObject& platform, bool ground);
+    void FindHoles(float speed);
     PlatformSense& SenseOf(const InfiniteObjects::PlatformObject& platform);
     void AddHazard(Hazard hazard);
     void Act(const Frame& frame);
@@ -145,7 +163,7 @@ private:
     std::unordered_map<std::uint64_t, Choice> choices_;
     std::unordered_map<const InfiniteObjects::PlatformObject*, PlatformSense> platforms_;
     // The centre track's platforms ahead as the generator lists them, and the cover under each lane.
-    std::vector<InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece> pieces_;
+    std::vector<PlacedPiece> pieces_, branch_;
     struct Cover {
         float from, to;
         const InfiniteObjects::PlatformObject* platform;

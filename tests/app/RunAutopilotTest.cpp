@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using namespace Velmora;
@@ -33,6 +34,7 @@ struct Played {
     App::RunReport::Run run;
     std::uint64_t hashAtOneMinute = 0;
     int uncrossable = 0; // frames with a pit ahead that no jump gets over
+    int seenLate = 0;    // pits that came into sight less than a second before the vehicle got there
     std::size_t peakLive = 0;
     std::size_t copies = 0; // pool copies made by the end
     int storedCoins = 0;    // the coin total in the store after leaving
@@ -63,12 +65,17 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
         }
         game->StartGame(false);
         std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
+        std::unordered_set<std::uint64_t> pitsSeen;
         for (long frame = 0; frame < std::lround(seconds / Step) && !report.run().settled; ++frame) {
             RunAutopilot* pilot = RunAutopilot::TakeOver(skill);
             engine.Step(Step);
             report.Observe();
-            for (const RunAutopilot::Hazard& h : pilot->hazards())
-                if (h.kind == RunAutopilot::HazardKind::Pit && !pilot->Clearable(h)) ++played.uncrossable;
+            for (const RunAutopilot::Hazard& h : pilot->hazards()) {
+                if (h.kind != RunAutopilot::HazardKind::Pit) continue;
+                if (!pilot->Clearable(h)) ++played.uncrossable;
+                // A pit comes into sight at the look-ahead, not a moment before the vehicle gets there.
+                if (pitsSeen.insert(h.id).second && h.enter > 0 && h.enter < 1) ++played.seenLate;
+            }
             float height = Player::PlayerController::instance->transform().position().y;
             played.drift = std::max(played.drift,
                                     std::fabs(height - Player::PlayerController::instance->startPosition.y));
@@ -90,9 +97,12 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
 }
 
 TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWhatItCollected) {
-    Played first = Play(20261225, 1, 180);
+    // This seed has a gap right after a curve: seen along the curve's way, not in a straight line
+    // from the vehicle, it is seen in time.
+    Played first = Play(20261224, 1, 180);
     ASSERT_TRUE(first.run.seen);
     EXPECT_EQ(first.uncrossable, 0) << "frames with a pit ahead no jump can cross";
+    EXPECT_EQ(first.seenLate, 0) << "pits seen late";
     EXPECT_EQ(first.run.cause, static_cast<int>(Game::GameOverType::Quit))
         << "still running after 3 minutes, not ended on " << first.run.platform << " " << first.run.obstacle;
     EXPECT_NEAR(first.run.endTime - first.run.startTime, 180, 0.1);
@@ -106,7 +116,7 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_GT(first.peakLive, 0u);
     EXPECT_LE(first.copies, 2 * first.peakLive) << "pools grow only to what is in use at once";
 
-    Played second = Play(20261225, 1, 60);
+    Played second = Play(20261224, 1, 60);
     EXPECT_NE(first.hashAtOneMinute, 0u);
     EXPECT_EQ(second.hashAtOneMinute, first.hashAtOneMinute) << "the same seed lays the same track";
 }
