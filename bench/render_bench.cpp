@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Velmora;
@@ -57,6 +58,14 @@ void Race(Platform::Engine& engine) {
         if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(true);
 }
 
+// CPU time of every thread of the process (the rasteriser's own threads included), in ms.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) * 1e-3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 double ResidentMiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -75,16 +84,20 @@ void Frames(benchmark::State& state, const std::function<void(Platform::Engine&)
     for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60.0f);
     frontend->Finish();
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         frontend->PumpEvents();
         engine.Step(1.0f / 60.0f);
         frontend->Finish();
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double cpuMs = ProcessCpuMs() - cpuStart;
     if (measured && !measured()) return state.SkipWithError("the frames did not show the scene named");
     double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = frames * 1000.0 / ms;
     state.counters["ms_per_frame"] = ms / frames;
+    // All threads' CPU per frame: on a shared machine this moves less with the load than the wall time.
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
     state.counters["draw_calls"] = frontend->sceneStats().drawCalls + frontend->ui().drawCalls();
     state.counters["meshes"] = frontend->sceneStats().instances;
 }

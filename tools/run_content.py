@@ -283,7 +283,15 @@ def keep_clear_of(targets, distance):
     return [{"targetObject": ref(t), "rules": [{"minDistance": distance, "probability": zero}]} for t in targets]
 
 
-def junction_piece(theme, kind, left, right, turns, obstacles):
+def turn_volume(position, width, runner):
+    """A junction's turn volume, reaching from the road to the top of the highest jump (one taken at
+    the top of a slope down too): a vehicle that jumps just before the junction still turns."""
+    reach = RISE + runner.jump_height + runner.tallest
+    return node("Turn", (position[0], reach / 2, position[2]), layer="Trigger", components={
+        "TurnTrigger": {}, "BoxCollider": {"isTrigger": True, "size": r3((width, reach, 1))}})
+
+
+def junction_piece(theme, kind, left, right, turns, obstacles, runner):
     s = JUNCTION_SIZE
     return dict(name=themed(theme, kind), layer="Platform", components={
         "PlatformObject": platform_object(straight=False, leftTurn=left, rightTurn=right,
@@ -294,8 +302,7 @@ def junction_piece(theme, kind, left, right, turns, obstacles):
         "BoxCollider": {"size": [s, 1, s], "center": [0, -0.5, 0]},
         "MeshRenderer": box((s, 1, s), theme["road"], (0, -0.5, 0)),
     }, children=[
-        node("Turn", (0, 1, 0), layer="Trigger", components={
-            "TurnTrigger": {}, "BoxCollider": {"isTrigger": True, "size": [s, 2, 1]}}),
+        turn_volume((0, 0, 0), s, runner),
         node("Arrow", (0, 0.02, 0), components={"MeshRenderer": box((s - 2, 0.02, 0.4), theme["line"])}),
         # No way on: the far side is a wall.
         node("Wall", (0, 1.5, s / 2 + 0.5), components={"MeshRenderer": box((s, 3, 1), theme["edge"])}),
@@ -313,7 +320,7 @@ def bezier_length(p0, p1, p2, steps=64):
     return total
 
 
-def curve_piece(theme, right, turns, obstacles):
+def curve_piece(theme, right, turns, obstacles, runner):
     """A quarter circle into a branch to the side; the vehicle follows its curve once it turns."""
     r, sx = CURVE_RADIUS, (1 if right else -1)
     centre = (sx * r, 0, -r)
@@ -355,8 +362,7 @@ def curve_piece(theme, right, turns, obstacles):
         "AppearanceProbability": weight(CURVE_WEIGHT),
     }, children=slabs + [
         # Met once the vehicle's middle is on the curve: the turn looks for the piece under it.
-        node("Turn", (0, 1, -r + 1.2), layer="Trigger", components={
-            "TurnTrigger": {}, "BoxCollider": {"isTrigger": True, "size": [WIDTH, 2, 1]}}),
+        turn_volume((0, 0, -r + 1.2), WIDTH, runner),
         node("Arrow", (0, 0.02, -r + 2), (0, sx * 30, 0), components={"MeshRenderer": box((0.4, 0.02, 2), theme["line"])}),
     ])
 
@@ -657,11 +663,11 @@ def track(runner):
             slope_piece(theme, False, slopes),
             gap_piece(theme, "Gap", 4, GAP_WEIGHT, gaps, obstacles, runner),
             gap_piece(theme, "Wide Gap", 6, WIDE_GAP_WEIGHT, gaps, obstacles, runner),
-            junction_piece(theme, "Junction Left", True, False, turns, obstacles),
-            junction_piece(theme, "Junction Right", False, True, turns, obstacles),
-            junction_piece(theme, "Junction T", True, True, turns, obstacles),
-            curve_piece(theme, False, turns, obstacles),
-            curve_piece(theme, True, turns, obstacles),
+            junction_piece(theme, "Junction Left", True, False, turns, obstacles, runner),
+            junction_piece(theme, "Junction Right", False, True, turns, obstacles, runner),
+            junction_piece(theme, "Junction T", True, True, turns, obstacles, runner),
+            curve_piece(theme, False, turns, obstacles, runner),
+            curve_piece(theme, True, turns, obstacles, runner),
             gate_piece(theme, section, (section - 1) % len(THEMES)),
         ]
         for p in pieces:

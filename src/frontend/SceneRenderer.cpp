@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace Velmora::Frontend {
 
@@ -41,6 +42,8 @@ void main() {
 }
 )";
 
+// Built once per material and fog setting (see `ProgramFor`): a software rasteriser runs every branch
+// of a shader for every pixel, whatever the condition, so each program holds only what it uses.
 constexpr const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -50,29 +53,28 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
-uniform int uMaterial;
+uniform vec2 uFog; // start, end
 out vec4 oColor;
 void main() {
     vec3 base = vColor.rgb;
     vec3 c = base;
-    if (uMaterial != 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        // Sky light from above, less from below, so faces in shade still show their shape.
-        float hemi = 0.75 + 0.25 * n.y;
-        c = base * (uAmbient * hemi + uLightColor * diffuse);
-        if (uMaterial == 2) {
-            vec3 v = normalize(uEye - vWorld);
-            vec3 h = normalize(v - uLightDir);
-            c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
-        }
-    }
-    if (uFog.z > 0.5) {
-        float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // Sky light from above, less from below, so faces in shade still show their shape.
+    float hemi = 0.75 + 0.25 * n.y;
+    c = base * (uAmbient * hemi + uLightColor * diffuse);
+#endif
+#if SHINY
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(v - uLightDir);
+    c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
+#endif
+#if FOG
+    float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+#endif
     oColor = vec4(c, vColor.a);
 }
 )";
@@ -134,18 +136,30 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
-    if (!program_.Build("scene", kVertex, kFragment)) return false;
-    uViewProj_ = program_.Uniform("uViewProj");
-    uLightDir_ = program_.Uniform("uLightDir");
-    uLightColor_ = program_.Uniform("uLightColor");
-    uAmbient_ = program_.Uniform("uAmbient");
-    uEye_ = program_.Uniform("uEye");
-    uFogColor_ = program_.Uniform("uFogColor");
-    uFog_ = program_.Uniform("uFog");
-    uMaterial_ = program_.Uniform("uMaterial");
+    for (int material = 0; material < kMaterials; ++material)
+        for (int fog = 0; fog < 2; ++fog) {
+            bool lit = material != static_cast<int>(Material::Unlit);
+            bool shiny = material == static_cast<int>(Material::Shiny);
+            std::string fragment = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define SHINY " +
+                                   (shiny ? "1" : "0") + "\n#define FOG " + (fog ? "1" : "0") + "\n" +
+                                   kFragment;
+            Program& p = programs_[material * 2 + fog];
+            if (!p.gl.Build("scene", kVertex, fragment)) return false;
+            p.uViewProj = p.gl.Uniform("uViewProj");
+            p.uLightDir = p.gl.Uniform("uLightDir");
+            p.uLightColor = p.gl.Uniform("uLightColor");
+            p.uAmbient = p.gl.Uniform("uAmbient");
+            p.uEye = p.gl.Uniform("uEye");
+            p.uFogColor = p.gl.Uniform("uFogColor");
+            p.uFog = p.gl.Uniform("uFog");
+        }
     glGenBuffers(1, &instanceBuffer_);
     meshes_.SetInstanceBuffer(instanceBuffer_);
     return true;
+}
+
+const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material) const {
+    return programs_[static_cast<int>(material) * 2 + (lighting_.fog ? 1 : 0)];
 }
 
 void SceneRenderer::Clear(Color color) {
@@ -272,16 +286,19 @@ void SceneRenderer::Draw(const ViewParams& view) {
 
     StreamUpload(instanceBuffer_, instanceCapacity_, upload_.data(), upload_.size() * sizeof(Instance));
 
-    program_.Use();
     Matrix4 vp = view.projection * view.view;
-    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp.m);
     Vector3 d = lighting_.direction.SqrMagnitude() > 0 ? lighting_.direction.Normalized() : Vector3{0, -1, 0};
-    glUniform3f(uLightDir_, d.x, d.y, d.z);
-    glUniform3f(uLightColor_, lighting_.color.r, lighting_.color.g, lighting_.color.b);
-    glUniform3f(uAmbient_, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
-    glUniform3f(uEye_, view.eye.x, view.eye.y, view.eye.z);
-    glUniform3f(uFogColor_, lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b);
-    glUniform3f(uFog_, lighting_.fogStart, lighting_.fogEnd, lighting_.fog ? 1.0f : 0.0f);
+    for (int material = 0; material < kMaterials; ++material) {
+        const Program& p = ProgramFor(static_cast<Material>(material));
+        p.gl.Use();
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vp.m);
+        glUniform3f(p.uLightDir, d.x, d.y, d.z);
+        glUniform3f(p.uLightColor, lighting_.color.r, lighting_.color.g, lighting_.color.b);
+        glUniform3f(p.uAmbient, lighting_.ambient.r, lighting_.ambient.g, lighting_.ambient.b);
+        glUniform3f(p.uEye, view.eye.x, view.eye.y, view.eye.z);
+        glUniform3f(p.uFogColor, lighting_.fogColor.r, lighting_.fogColor.g, lighting_.fogColor.b);
+        glUniform2f(p.uFog, lighting_.fogStart, lighting_.fogEnd);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -302,7 +319,7 @@ void SceneRenderer::Draw(const ViewParams& view) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            glUniform1i(uMaterial_, static_cast<int>(b.material));
+            ProgramFor(b.material).gl.Use();
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint a = 0; a < 4; ++a)

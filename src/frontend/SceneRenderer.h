@@ -80,7 +80,17 @@ private:
     void Collect(const Platform::Scene& scene, const ViewParams& view);
     void Draw(const ViewParams& view);
 
-    GlProgram program_;
+    // Uniforms a program does not use have location -1, which GL ignores.
+    struct Program {
+        GlProgram gl;
+        int uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uEye = -1, uFogColor = -1,
+            uFog = -1;
+    };
+    static constexpr int kMaterials = 3;
+    // The program of a material under this frame's fog.
+    const Program& ProgramFor(Material material) const;
+
+    Program programs_[kMaterials * 2]; // by material, then without and with fog
     MeshLibrary meshes_;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
@@ -96,8 +106,6 @@ private:
         Platform::Color fogColor;
         float fogStart = 150, fogEnd = 600;
     } lighting_;
-    int uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uEye_ = -1, uFogColor_ = -1,
-        uFog_ = -1, uMaterial_ = -1;
 };
 
 } // namespace Velmora::Frontend

@@ -525,6 +525,8 @@ bool InfiniteObjectGenerator::UpdateSpawnDirection(Vector3 newDirection, bool se
 }
 
 Vector3 InfiniteObjectGenerator::GetTurnOffset() const {
+    // Before start-up there is no track to be offset along.
+    if (!infiniteObjectHistory) return Vector3::Zero();
     const InfiniteObject* top = infiniteObjectHistory->GetTopInfiniteObject(ObjectLocation::Center, false);
     const int i = infiniteObjectHistory->GetLastLocalIndex(ObjectLocation::Center, ObjectType::Platform);
     if (!top || i < 0) return Vector3::Zero();

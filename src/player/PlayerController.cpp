@@ -157,6 +157,7 @@ void PlayerController::ResetValues(bool fromRevive) {
     if (projectileManager) projectileManager->ResetValues();
     pauseCollisionParticlePlaying = false;
     platformObject = nullptr;
+    curveLeft = nullptr;
     curveMoveDistance = 0;
     curveDistanceMapIndex = 0;
     followCurve = false;
@@ -362,6 +363,11 @@ PlatformObject* PlayerController::GetPlatform() const {
 
 void PlayerController::SetPlatform(PlatformObject* platform) {
     if (!platform || platform == platformObject.Get()) return;
+    // At the seam a ray can still catch the end of the curve just followed: that curve is behind
+    // the vehicle, and entering it again would start it over. (Only until the next piece: the
+    // pool hands the same curve out again further on.)
+    if (platform == curveLeft.Get()) return;
+    curveLeft = curveTime > 0 ? platformObject : nullptr;
     platformObject = platform;
     CheckForCurvedPlatform();
 }
@@ -421,6 +427,11 @@ void PlayerController::CheckForCurvedPlatform() {
         curveMoveDistance = 0;
         curveTime = 0;
         followCurve = !platform->leftTurn && !platform->rightTurn;
+    } else if (curveTime == 0) {
+        // A curve left before the vehicle moved along it (a curved junction not turned at) changed
+        // no offsets; its curve must not go on standing in for the track's line.
+        followCurve = false;
+        curveTime = -1;
     } else if (curveTime > 0) {
         followCurve = false;
         curveTime = -1;

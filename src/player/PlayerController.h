@@ -172,6 +172,8 @@ private:
     Vector3 capsuleCenter;
     Platform::Ref<Platform::Transform> prevHitTransform;
     Platform::Ref<InfiniteObjects::PlatformObject> platformObject;
+    // The curved platform the vehicle last left, which lies behind it.
+    Platform::Ref<InfiniteObjects::PlatformObject> curveLeft;
     Platform::Ref<Platform::CapsuleCollider> capsule;
     Platform::Ref<ProjectileManager> projectileManager;
     Platform::Ref<CameraController> cameraController;

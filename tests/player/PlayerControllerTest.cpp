@@ -259,6 +259,49 @@ TEST_F(PlayerRules, ACurvedJunctionIsFollowedOnlyOnceTurned) {
         Vector3::Approximately(before * Vector3::Forward(), player->targetRotation * Vector3::Forward()));
 }
 
+// At a seam the driver's ground ray can touch a curve for a frame: the curve just left, or one
+// not yet moved along. Neither may stand in for the track's line afterwards, or the next lane
+// change is taken from where the vehicle is and puts it a lane further out.
+TEST_F(PlayerRules, ACurveTouchedAtASeamLeavesTheLanesWhereTheyWere) {
+    Init();
+    auto* curve = Platform(false, false, 0);
+    curve->controlPoints = {{0, 0, 0}, {0, 0, 10}, {10, 0, 10}};
+    curve->curveIndexDistanceMap = {14};
+    curve->curveLength = 14;
+    auto* straight = Platform(false, false, 20);
+    auto laneChange = [&](bool right) {
+        player->ChangeSlots(right);
+        // The driver eases the vehicle onto its target.
+        player->transform().SetPosition({player->targetPosition.x, 0, player->targetPosition.z});
+        return player->targetPosition.x;
+    };
+    EXPECT_FLOAT_EQ(laneChange(true), 2);
+
+    player->SetPlatform(curve);
+    player->SetPlatform(straight);
+    EXPECT_EQ(player->curveTime, -1);
+    EXPECT_FALSE(player->followCurve);
+    EXPECT_FLOAT_EQ(laneChange(false), 0);
+    EXPECT_FLOAT_EQ(laneChange(false), -2);
+
+    // A curve followed and left lies behind the vehicle: touching it again changes nothing.
+    player->SetPlatform(curve);
+    player->curveMoveDistance = 7;
+    player->curveTime = 0.5f;
+    player->SetPlatform(straight);
+    ASSERT_EQ(player->curveTime, -1);
+    float line = laneChange(true);
+    player->SetPlatform(curve);
+    EXPECT_EQ(player->GetPlatform(), straight);
+    EXPECT_EQ(player->curveTime, -1);
+    EXPECT_FLOAT_EQ(laneChange(true) - line, 2);
+    // Once on the next piece, that curve may come round again from the pool.
+    player->SetPlatform(Platform(false, false, 40));
+    player->SetPlatform(curve);
+    EXPECT_EQ(player->GetPlatform(), curve);
+    EXPECT_EQ(player->curveTime, 0);
+}
+
 TEST_F(PlayerRules, ATurnVolumeTurnsOncePerPassage) {
     Init();
     junction->leftTurn = false;

@@ -25,6 +25,7 @@
 #include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
 #include "player/RunDriver.h"
+#include "player/TurnTrigger.h"
 #include "ui/GUIManager.h"
 
 #include "ShippedScene.h"
@@ -279,6 +280,49 @@ TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
     EXPECT_TRUE(Vector3::Approximately(generator->GetMoveDirection(), branch, 1e-3f));
     EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), branch, 0.05f));
     EXPECT_NEAR(Height(), Ground(), 0.05f) << "on the branch's surface";
+}
+
+// A jump timed to be at its top over the turn volume, with the turn asked for: the vehicle turns
+// in the air instead of sailing over the volume and running off the junction's end.
+TEST_F(RunDriverScene, AJumpOverTheTurnVolumeStillTurns) {
+    Start();
+    WithoutCollidables();
+    const float toTop = std::sqrt(2 * player->jumpHeight / std::fabs(player->gravity));
+    const Velmora::InfiniteObjects::PlatformObject* asked = nullptr;
+    bool jumped = false, turnedInAir = false;
+    Vector3 heading = generator->GetSpawnDirection(), branch;
+    for (int frames = 0; game->IsGameActive() && frames < 60 * 90; ++frames) {
+        if (!Vector3::Approximately(generator->GetSpawnDirection(), heading, 1e-4f)) {
+            turnedInAir = player->InAir();
+            break;
+        }
+        auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
+        auto along = [&](const Transform& t) {
+            return Vector3::Dot(t.position() - player->transform().position(), player->transform().forward());
+        };
+        if (junction && !asked && along(junction->transform()) < driver->turnRequestDistance * 0.5f) {
+            Press(junction->rightTurn ? Key::RightArrow : Key::LeftArrow);
+            branch = junction->transform().right() * (junction->rightTurn ? 1.0f : -1.0f);
+            asked = junction;
+            continue;
+        }
+        auto* volume = asked ? asked->GetComponentInChildren<Velmora::Player::TurnTrigger>() : nullptr;
+        if (volume && !jumped && !player->InAir() &&
+            along(volume->transform()) < driver->ForwardSpeed() * toTop) {
+            Press(Key::UpArrow);
+            jumped = true;
+            continue;
+        }
+        if (jumped)
+            Step();
+        else
+            StepJumpingHoles();
+    }
+    ASSERT_TRUE(asked && jumped) << "no junction within 90 s";
+    EXPECT_TRUE(turnedInAir) << asked->gameObject().name;
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), branch, 1e-3f));
+    Seconds(1);
+    EXPECT_TRUE(game->IsGameActive());
 }
 
 // Every kind of turn piece the track lays, steered through as a player would, jumping the holes on
