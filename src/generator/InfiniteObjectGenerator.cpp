@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Velmora::InfiniteGenerator {
 
@@ -252,11 +253,12 @@ PlatformObject* InfiniteObjectGenerator::SpawnObjects(ObjectLocation location, V
     spawnData.turnSpawned = bool(turnPlatform[L(location)]);
     const int index = infiniteObjectManager->GetNextObjectIndex(ObjectType::Platform, spawnData);
     if (index == -1) {
+        const float distance = infiniteObjectHistory->GetTotalDistance(false);
+        if (std::exchange(stalledAt[L(location)], distance) == distance) return nullptr;
         std::string message =
             "Unable to spawn platform. No platforms can be spawned based on the probability rules at "
             "distance " +
-            Number(infiniteObjectHistory->GetTotalDistance(false)) + " within section " +
-            std::to_string(spawnData.section);
+            Number(distance) + " within section " + std::to_string(spawnData.section);
         if (spawnData.sectionTransition)
             message += " (Transitioning from section " + std::to_string(spawnData.prevSection) + ")";
         Log::Info(message);
@@ -554,6 +556,7 @@ void InfiniteObjectGenerator::ResetValues() {
     if (!ready) return;
     moveDirection = spawnDirection = Vector3::Forward();
     wrongMoveDistance = 0;
+    stalledAt.fill(-1);
     for (auto& junction : turnPlatform) junction.Reset();
     stopObjectSpawns = false;
     spawnData.section = 0;
