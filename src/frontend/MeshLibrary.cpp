@@ -173,6 +173,7 @@ const GpuMesh& MeshLibrary::Get(PrimitiveShape shape, float capsuleRatio) {
     if (it != meshes_.end()) return it->second;
     GpuMesh mesh = Upload(Build(shape, capsuleRatio));
     mesh.twoSided = shape == PrimitiveShape::Plane;
+    mesh.flatFaces = shape == PrimitiveShape::Plane || shape == PrimitiveShape::Box;
     return meshes_.emplace(key, mesh).first->second;
 }
 

@@ -15,6 +15,8 @@ struct GpuMesh {
     int indexCount = 0;
     // Flat shapes are seen from both sides; closed ones drop their back faces.
     bool twoSided = false;
+    // Every face is flat (one normal at all its corners), so its lighting is the same all over it.
+    bool flatFaces = false;
 };
 
 struct MeshData {

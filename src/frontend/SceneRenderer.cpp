@@ -18,6 +18,19 @@ using namespace Platform;
 
 namespace {
 
+// The lighting both stages share: faces lit alike all over are lit once per vertex.
+constexpr const char* kLighting = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+vec3 Lit(vec3 base, vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    // Sky light from above, less from below, so faces in shade still show their shape.
+    float hemi = 0.75 + 0.25 * n.y;
+    return base * (uAmbient * hemi + uLightColor * diffuse);
+}
+)";
+
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -26,7 +39,13 @@ layout(location = 3) in vec4 iRow1;
 layout(location = 4) in vec4 iRow2;
 layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProj;
+#if FACE_LIT
+// A face's normal is the same at its every corner, so its colour is too: from the front and from behind.
+flat out vec3 vFront;
+flat out vec3 vBack;
+#else
 out vec3 vNormal;
+#endif
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
@@ -35,41 +54,50 @@ void main() {
     mat3 m = mat3(iRow0.x, iRow1.x, iRow2.x, iRow0.y, iRow1.y, iRow2.y, iRow0.z, iRow1.z, iRow2.z);
     // The model is rotation times scale, so dividing by the squared axis lengths gives the normal matrix.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vec3 normal = m * (aNormal / max(s2, vec3(1e-8)));
+#if FACE_LIT
+    vec3 n = normalize(normal);
+    vFront = Lit(iColor.rgb, n);
+    vBack = Lit(iColor.rgb, -n);
+#else
+    vNormal = normal;
+#endif
     vWorld = w;
     vColor = iColor;
     gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
-// Built once per material and fog setting (see `ProgramFor`): a software rasteriser runs every branch
-// of a shader for every pixel, whatever the condition, so each program holds only what it uses.
+// Built for each material, fog setting and kind of mesh (see `ProgramFor`): a software rasteriser
+// runs every branch of a shader for every pixel, whatever the condition, so each program holds only
+// what it uses.
 constexpr const char* kFragment = R"(
+#if FACE_LIT
+flat in vec3 vFront;
+flat in vec3 vBack;
+#else
 in vec3 vNormal;
+#endif
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog; // start, end
 out vec4 oColor;
 void main() {
-    vec3 base = vColor.rgb;
-    vec3 c = base;
-#if LIT
+#if FACE_LIT
+    vec3 c = gl_FrontFacing ? vFront : vBack;
+#elif LIT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
-    // Sky light from above, less from below, so faces in shade still show their shape.
-    float hemi = 0.75 + 0.25 * n.y;
-    c = base * (uAmbient * hemi + uLightColor * diffuse);
-#endif
+    vec3 c = Lit(vColor.rgb, n);
 #if SHINY
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v - uLightDir);
     c += uLightColor * (0.6 * pow(max(dot(n, h), 0.0), 40.0));
+#endif
+#else
+    vec3 c = vColor.rgb;
 #endif
 #if FOG
     float f = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -136,30 +164,36 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
+    auto define = [](const char* name, bool on) {
+        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
     for (int material = 0; material < kMaterials; ++material)
-        for (int fog = 0; fog < 2; ++fog) {
-            bool lit = material != static_cast<int>(Material::Unlit);
-            bool shiny = material == static_cast<int>(Material::Shiny);
-            std::string fragment = std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define SHINY " +
-                                   (shiny ? "1" : "0") + "\n#define FOG " + (fog ? "1" : "0") + "\n" +
-                                   kFragment;
-            Program& p = programs_[material * 2 + fog];
-            if (!p.gl.Build("scene", kVertex, fragment)) return false;
-            p.uViewProj = p.gl.Uniform("uViewProj");
-            p.uLightDir = p.gl.Uniform("uLightDir");
-            p.uLightColor = p.gl.Uniform("uLightColor");
-            p.uAmbient = p.gl.Uniform("uAmbient");
-            p.uEye = p.gl.Uniform("uEye");
-            p.uFogColor = p.gl.Uniform("uFogColor");
-            p.uFog = p.gl.Uniform("uFog");
-        }
+        for (int fog = 0; fog < 2; ++fog)
+            for (int faceLit = 0; faceLit < 2; ++faceLit) {
+                // Only plain lit faces are lit once per face: shiny ones still need the eye at every pixel.
+                if (faceLit && material != static_cast<int>(Material::Lit)) continue;
+                std::string defines = define("LIT", material != static_cast<int>(Material::Unlit)) +
+                                      define("SHINY", material == static_cast<int>(Material::Shiny)) +
+                                      define("FOG", fog != 0) + define("FACE_LIT", faceLit != 0) + kLighting;
+                Program& p = programs_[(material * 2 + fog) * 2 + faceLit];
+                if (!p.gl.Build("scene", defines + kVertex, defines + kFragment)) return false;
+                p.uViewProj = p.gl.Uniform("uViewProj");
+                p.uLightDir = p.gl.Uniform("uLightDir");
+                p.uLightColor = p.gl.Uniform("uLightColor");
+                p.uAmbient = p.gl.Uniform("uAmbient");
+                p.uEye = p.gl.Uniform("uEye");
+                p.uFogColor = p.gl.Uniform("uFogColor");
+                p.uFog = p.gl.Uniform("uFog");
+            }
     glGenBuffers(1, &instanceBuffer_);
     meshes_.SetInstanceBuffer(instanceBuffer_);
     return true;
 }
 
-const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material) const {
-    return programs_[static_cast<int>(material) * 2 + (lighting_.fog ? 1 : 0)];
+const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material, bool flatFaces) const {
+    int index = (static_cast<int>(material) * 2 + (lighting_.fog ? 1 : 0)) * 2;
+    const Program& faceLit = programs_[index + 1];
+    return flatFaces && faceLit.gl.id() ? faceLit : programs_[index];
 }
 
 void SceneRenderer::Clear(Color color) {
@@ -288,8 +322,8 @@ void SceneRenderer::Draw(const ViewParams& view) {
 
     Matrix4 vp = view.projection * view.view;
     Vector3 d = lighting_.direction.SqrMagnitude() > 0 ? lighting_.direction.Normalized() : Vector3{0, -1, 0};
-    for (int material = 0; material < kMaterials; ++material) {
-        const Program& p = ProgramFor(static_cast<Material>(material));
+    for (const Program& p : programs_) {
+        if (!p.gl.id()) continue;
         p.gl.Use();
         glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vp.m);
         glUniform3f(p.uLightDir, d.x, d.y, d.z);
@@ -319,7 +353,7 @@ void SceneRenderer::Draw(const ViewParams& view) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            ProgramFor(b.material).gl.Use();
+            ProgramFor(b.material, b.mesh->flatFaces).gl.Use();
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
             for (GLuint a = 0; a < 4; ++a)

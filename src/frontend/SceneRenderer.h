@@ -87,10 +87,11 @@ private:
             uFog = -1;
     };
     static constexpr int kMaterials = 3;
-    // The program of a material under this frame's fog.
-    const Program& ProgramFor(Material material) const;
+    // The program of a material under this frame's fog, for a mesh with or without flat faces only.
+    const Program& ProgramFor(Material material, bool flatFaces) const;
 
-    Program programs_[kMaterials * 2]; // by material, then without and with fog
+    // By material, then without and with fog, then lit per pixel or per face (made for lit only).
+    Program programs_[kMaterials * 2 * 2];
     MeshLibrary meshes_;
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;

@@ -252,6 +252,33 @@ TEST_F(SceneRendererTest, LightFacingSurfacesAreBrighterAndFogTakesOverWithDista
     EXPECT_TRUE(Near(PixelAt(Frame(), 160, (topY + frontY) / 2), {255, 255, 0}, 2));
 }
 
+// Flat-faced shapes are lit once per face, round ones per pixel: a surface facing the camera must
+// come out alike either way, from a plane's front or its back, with the light behind the camera or
+// behind the shape.
+TEST_F(SceneRendererTest, FacesAreLitAlikeWhateverTheShapeAndFromEitherSideOfAPlane) {
+    const ShapeCase cases[] = {{PrimitiveShape::Box, {2, 2, 2}, {}},
+                               {PrimitiveShape::Sphere, {2, 2, 2}, {}},
+                               {PrimitiveShape::Plane, {2, 1, 2}, {-90, 0, 0}}, // front to the camera
+                               {PrimitiveShape::Plane, {2, 1, 2}, {90, 0, 0}}}; // back to the camera
+    Rgb seen[2][4];
+    for (int lightAhead = 0; lightAhead < 2; ++lightAhead) {
+        light->transform().SetEulerAngles({0, lightAhead ? 0.0f : 180.0f, 0});
+        for (int i = 0; i < 4; ++i) {
+            MeshRenderer* mr = Put(cases[i].shape, {0, 0, 5}, cases[i].size, {0.8f, 0.6f, 0.4f, 1}, "");
+            mr->transform().SetEulerAngles(cases[i].rotation);
+            seen[lightAhead][i] = PixelAt(Frame(), 160, 90);
+            Destroy(&mr->gameObject());
+            engine.Step(0);
+        }
+        for (int i = 1; i < 4; ++i) {
+            SCOPED_TRACE(i + lightAhead * 10);
+            EXPECT_TRUE(Near(seen[lightAhead][i], seen[lightAhead][0], 3));
+        }
+    }
+    // The light shining onto the faces seen makes them brighter than ambient light alone.
+    EXPECT_GT(seen[1][0].r, seen[0][0].r + 40);
+}
+
 TEST_F(SceneRendererTest, WithoutACameraTheFrameIsClearedAndNothingDrawn) {
     camera->SetEnabled(false);
     Put(PrimitiveShape::Box, {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});
