@@ -161,7 +161,7 @@ def road_piece(theme_name, variant):
 # ---------------------------------------------------------------- traffic
 
 # m/s per lane, fast on the left: the cars of a lane share its speed, so they never run into each other.
-LANE_SPEEDS = [21.0, 18.0, 15.0, 12.0]
+LANE_SPEEDS = [24.0, 19.0, 14.0, 9.0]
 TRAFFIC_GAP = 45.0  # room a car wants in a lane, ahead and behind, to take it
 
 TRAFFIC = [

@@ -82,6 +82,14 @@ THEMES = [
              ("Pines", [((-6.5, 1.6, -2), (1.2, 3.2, 1.2), "#2f5d43", "Capsule"), ((7, 2, 2), (1.4, 4, 1.4), "#2f5d43", "Capsule"),
                         ((-7.5, 0.3, 3), (3, 0.6, 3), "#f4fbff", "Sphere")]),
          ]),
+    dict(name="Volcano", road="#4a4044", ground="#3b3331", line="#ffb060", edge="#2c2426", gate="#ff5a1f",
+         scenery=[
+             ("Basalt", [((-7.5, 4, 0), (2.6, 8, 2.6), "#3d3a40", "Cylinder"), ((-8.8, 2.5, 3), (2, 5, 2), "#4b464e", "Cylinder"),
+                         ((7.5, 3, -1), (3, 6, 3), "#36333a", "Cylinder"), ((8.2, 1.5, 3), (1.8, 3, 1.8), "#524c54", "Cylinder")]),
+             # Lava lies in the ash just above the ground, below the road's surface.
+             ("Lava Pools", [((-8.5, -0.37, 0), (5, 0.06, 6), "#ff6a1a"), ((8.5, -0.37, 1), (4, 0.06, 5), "#ff8c1a"),
+                             ((-8, 0.3, -3.6), (2, 1.4, 2), "#2e2a2c", "Sphere"), ((7, 0.6, -3.4), (2.5, 2, 2.5), "#3a3034", "Sphere")]),
+         ]),
 ]
 
 
@@ -193,6 +201,9 @@ CLEAR_BEFORE_GAP = 15  # track-distance rules; the checks turn them into room on
 CLEAR_AFTER = 56  # no obstacle this soon after a gap, a junction or a curve began
 CLEAR_BEFORE_TURN = 40  # no junction or curve this soon after an obstacle: lane changes are turns near one
 COIN_SPACING = 0  # at most one coin pattern per platform
+# No coin pattern while an obstacle stands on the platform being laid (its place lies ahead of the
+# track's end); any distance above 0 does, as 0 would mean never again once one has stood anywhere.
+COIN_CLEAR = 1
 PICKUP_SPACING = 150
 SLOPES_FROM = 100
 
@@ -279,6 +290,8 @@ def turn_avoid(turns):
 
 def keep_clear_of(targets, distance):
     """Weight rules: this piece is not chosen while any of the targets lies within distance behind."""
+    # The generator reads a distance of 0 as no limit: the rule would hold for the rest of the run.
+    assert distance > 0, "keep_clear_of needs a distance above 0"
     zero = {"startDistance": 0, "startValue": 0, "useEndDistance": False}
     return [{"targetObject": ref(t), "rules": [{"minDistance": distance, "probability": zero}]} for t in targets]
 
@@ -294,8 +307,9 @@ def turn_volume(position, width, runner):
 def junction_piece(theme, kind, left, right, turns, obstacles, runner):
     s = JUNCTION_SIZE
     return dict(name=themed(theme, kind), layer="Platform", components={
+        # Measured as its road: the wall beyond it would make it a unit longer than its scenery.
         "PlatformObject": platform_object(straight=False, leftTurn=left, rightTurn=right,
-                                          centerOffset=[s / 2, 0, 0]),
+                                          centerOffset=[s / 2, 0, 0], overrideSize=[s, 0, s]),
         "PlatformAppearanceRules": {"avoidObjectRuleMaps": turn_avoid(turns),
                                     "probabilityAdjustmentMaps": keep_clear_of(obstacles, CLEAR_BEFORE_TURN)},
         "AppearanceProbability": weight(JUNCTION_WEIGHT),
@@ -392,13 +406,16 @@ def gap_piece(theme, kind, hole, w, gaps, obstacles, runner):
     ] + arc)
 
 
-def gate_piece(theme, section, prev_section):
+def gate_piece(theme, section, sections):
+    """The way into a theme, from any other: the branches after a junction each change section on
+    their own, so a branch may come to a theme from one that is not the one before it."""
     length = 10
+    others = [s for s in range(sections) if s != section]
     posts = [node("Post %d" % i, (x, 2.5, 0), components={"MeshRenderer": box((0.5, 5, 0.5), theme["gate"])})
              for i, x in enumerate((-WIDTH / 2 - 0.6, WIDTH / 2 + 0.6))]
     return dict(name="%s Gate" % theme["name"], layer="Platform", components={
-        "PlatformObject": platform_object(sectionTransition=True, fromSection=[prev_section],
-                                          toSection=[section]),
+        "PlatformObject": platform_object(sectionTransition=True, fromSection=others,
+                                          toSection=[section] * len(others)),
         "PlatformAppearanceRules": {},
         "AppearanceProbability": weight([(0, 1)]),
         "BoxCollider": {"size": [WIDTH, 1, length], "center": [0, -0.5, 0]},
@@ -600,7 +617,7 @@ def collidables(runner, gaps, turns):
             comps["BoxCollider"] = {"isTrigger": True, "size": [0.8, 0.8, 0.4]}
         # No coins where an obstacle stands: its platform is left to it.
         comps["CollidableAppearanceRules"] = {"avoidObjectRuleMaps": [{"rules": [{"minDistanceSameObjectType": True, "minDistance": COIN_SPACING}]}],
-                                              "probabilityAdjustmentMaps": keep_clear_of(obstacles, 0)}
+                                              "probabilityAdjustmentMaps": keep_clear_of(obstacles, COIN_CLEAR)}
         comps["AppearanceProbability"] = weight(w)
         o = {"name": name}
         if comment:
@@ -668,7 +685,7 @@ def track(runner):
             junction_piece(theme, "Junction T", True, True, turns, obstacles, runner),
             curve_piece(theme, False, turns, obstacles, runner),
             curve_piece(theme, True, turns, obstacles, runner),
-            gate_piece(theme, section, (section - 1) % len(THEMES)),
+            gate_piece(theme, section, len(THEMES)),
         ]
         for p in pieces:
             p["components"]["PlatformObject"]["sections"] = [section]
@@ -733,23 +750,48 @@ def track(runner):
 TYPES = ["Platform", "Scene", "Obstacle", "PowerUp", "Coin"]  # the order of the per-type records
 
 # The opening stretch shown when the tutorial is on, oldest piece first: the piece, what stands on
-# it (template, lane, place along it) and the lesson shown while the vehicle runs up to it.
+# it (template, lane, place along it) and the lessons shown while the vehicle runs up to it. The
+# stretch ends at a junction, where the turn is taught; the generated track goes on from its branches.
 TUTORIAL = [
-    ("City Straight", [], None),
-    ("City Straight", [("Wall", 0, 6)], "Strafe"),
-    ("City Straight", [("Barrier", -1, 4), ("Barrier", 0, 4), ("Barrier", 1, 4)], "Jump"),
-    ("City Straight", [("Low Gate", 0, 4)], "Slide"),
-    ("City Straight", [("Fence", -1, 6), ("Fence", 0, 6), ("Fence", 1, 6)], "Attack"),
-    ("City Straight", [("Coin Row", 0, -6)], None),
-    ("City Gap", [], "Jump"),
-    ("City Straight", [], "GoodLuck"),
-    ("City Straight", [], None),
+    ("City Straight", [], []),
+    ("City Straight", [("Wall", 0, 6)], ["Strafe"]),
+    ("City Straight", [("Barrier", -1, 4), ("Barrier", 0, 4), ("Barrier", 1, 4)], ["Jump"]),
+    ("City Straight", [("Low Gate", 0, 4)], ["Slide"]),
+    ("City Straight", [("Fence", -1, 6), ("Fence", 0, 6), ("Fence", 1, 6)], ["Attack"]),
+    ("City Straight", [("Coin Row", 0, -6)], []),
+    ("City Gap", [], ["Jump"]),
+    ("City Straight", [], []),
+    ("City Junction T", [], ["Turn", "GoodLuck"]),
 ]
+LESSON_LEAD = 14  # how long a lesson is up before what it is about
+
+
+def lesson_triggers(lessons, length, junction):
+    """The lessons' trigger volumes on a piece: up while the vehicle runs towards what they are about."""
+    def trigger(lesson, centre, size):
+        return node("Lesson", centre, layer="Trigger", components={
+            "TutorialTrigger": {"tutorialType": lesson}, "BoxCollider": {"isTrigger": True, "size": r3(size)}})
+    out = []
+    for lesson in lessons:
+        if junction and lesson == "Turn":
+            # Over the last stretch before the junction's middle, all of it within the turn-request
+            # distance, where left or right is a turn.
+            reach = 20
+            out.append(trigger(lesson, (0, 1.5, -reach / 2), (WIDTH, 3, reach)))
+        elif junction:
+            # Met only once turned, on either way out: beside the road that runs into the junction,
+            # and clear of the turn lesson by more than a vehicle's width, so that one goes first.
+            for sx in (-1, 1):
+                out.append(trigger(lesson, (sx * (WIDTH / 2 + 2 + LESSON_LEAD / 2), 1.5, 0),
+                                   (LESSON_LEAD, 3, JUNCTION_SIZE)))
+        else:
+            out.append(trigger(lesson, (0, 1.5, -length / 2 + LESSON_LEAD / 2), (WIDTH, 3, LESSON_LEAD)))
+    return out
 
 
 def tutorial_stretch(platforms, sceneries, total_objects, offsets):
     """A prebuilt stretch with the spawn history the generator would have kept laying it."""
-    lengths = {p["name"]: (20 if "Junction" not in p["name"] else JUNCTION_SIZE) for p in platforms}
+    sizes = {p["name"]: (JUNCTION_SIZE if "Junction" in p["name"] else 20) for p in platforms}
     names = [p["name"] for p in platforms]
     scenes = [s["name"] for s in sceneries]
     city = [n for n in scenes if n in ("City Towers", "City Shops")]
@@ -765,23 +807,23 @@ def tutorial_stretch(platforms, sceneries, total_objects, offsets):
         type_distance[t] = distance
         last_local[t] = local
 
-    pieces, total = [], 0.0
-    for name, stands, lesson in TUTORIAL:
-        length = lengths[name]
+    pieces, total, beside = [], 0.0, []
+    for name, stands, lessons in TUTORIAL:
+        length = sizes[name]
+        junction = "Junction" in name
         record("Platform", names.index(name), total)
-        children = []
-        for i, (what, lane, z) in enumerate(stands):
-            children.append({"template": what, "name": "%s %d" % (what, i), "position": r3((lane * LANE, 0, z))})
-        if lesson:
-            lead = 14
-            children.append(node("Lesson", (0, 1.5, -length / 2 + lead / 2), layer="Trigger", components={
-                "TutorialTrigger": {"tutorialType": lesson},
-                "BoxCollider": {"isTrigger": True, "size": [WIDTH, 3, lead]}}))
+        children = [{"template": what, "name": "%s %d" % (what, i), "position": r3((lane * LANE, 0, z))}
+                    for i, (what, lane, z) in enumerate(stands)]
+        children += lesson_triggers(lessons, length, junction)
         pieces.append((name, total + length / 2, children))
         total += length
+        # The scenery the generator lays beside each piece: a junction's side keeps its branches clear.
+        if junction:
+            beside.append("City Junction Side")
+        else:
+            beside += [city[(len(beside) + i) % len(city)] for i in range(int(length // 10))]
     scenery_pieces, scene_total = [], 0.0
-    while scene_total < total:
-        name = city[len(scenery_pieces) % len(city)]
+    for name in beside:
         record("Scene", scenes.index(name), scene_total)
         scenery_pieces.append((name, scene_total + 5))
         scene_total += 10

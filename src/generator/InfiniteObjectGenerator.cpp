@@ -177,6 +177,16 @@ bool InfiniteObjectGenerator::ShowStartupObjects(bool tutorial) {
     }
     if (auto* persistence = copy->GetComponent<InfiniteObjectPersistence>())
         infiniteObjectHistory->LoadInfiniteObjectPersistence(*persistence);
+    if (turnPlatform[L(ObjectLocation::Center)]) {
+        // A stretch that ends at a junction is recorded as a laid junction is: the scenery beside it
+        // is where the branches' scenery starts, and the branches start from the centre's records.
+        InfiniteObjectHistory& history = *infiniteObjectHistory;
+        turnScene[L(ObjectLocation::Center)] =
+            dynamic_cast<SceneObject*>(history.GetTopInfiniteObject(ObjectLocation::Center, true));
+        sceneTurnIndex[L(ObjectLocation::Center)] =
+            history.GetLastLocalIndex(ObjectLocation::Center, ObjectType::Scene);
+        history.ResetTurnCount();
+    }
     Platform::Destroy(copy);
     return true;
 }

@@ -244,7 +244,7 @@ InfiniteObject* InfiniteObjectManager::ObjectFromPool(int localIndex, ObjectType
     for (int step = 0; step < size && !result; ++step) {
         const int at = (cursor + step) % size;
         InfiniteObject* candidate = pool[static_cast<std::size_t>(at)].Get();
-        if (candidate && !candidate->IsActive()) {
+        if (candidate && !candidate->IsInUse()) {
             result = candidate;
             cursor = at;
         }
@@ -263,6 +263,7 @@ InfiniteObject* InfiniteObjectManager::ObjectFromPool(int localIndex, ObjectType
         if (handOutInactive) result->Deactivate();
     }
     cursor = (cursor + 1) % static_cast<int>(pool.size());
+    result->MarkInUse();
     return result;
 }
 

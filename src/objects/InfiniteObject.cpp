@@ -100,6 +100,7 @@ void InfiniteObject::Activate() {
 }
 
 void InfiniteObject::Deactivate() {
+    inUse = false;
     if (destroyOnDeactivation) {
         // The player's crash effect may have been parented here; it must outlive the piece.
         if (Player::PlayerController* player = Player::PlayerController::instance) {

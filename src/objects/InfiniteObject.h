@@ -66,6 +66,10 @@ public:
     void EnableDestroyOnDeactivation() { destroyOnDeactivation = true; }
     bool DestroysOnDeactivation() const { return destroyOnDeactivation; }
     bool IsActive() const;
+    // A pooled copy is in use from when the pool hands it out until it is released: a track laid
+    // after a reset waits switched off until it is shown, and must not be handed out twice.
+    void MarkInUse() { inUse = true; }
+    bool IsInUse() const { return inUse || IsActive(); }
     bool CanSpawnInSection(int section) const;
 
     // The placement offset: the start position turned by the yaw of `rotation` about the vertical.
@@ -90,6 +94,7 @@ protected:
 
 private:
     bool setUp = false;
+    bool inUse = false;
 };
 
 } // namespace Velmora::InfiniteObjects

@@ -6,29 +6,38 @@
 
 namespace Velmora::Game {
 
-// Drives the race car on its own: full throttle up to a cruising speed, and a lane change whenever the lane
-// ahead is blocked and a neighbouring one is clearer. It looks ahead with rays against the traffic layer, so
-// it sees exactly what the car would hit. Headless runs, the demo and the menu's background use it.
+// Drives the race car on its own, as a good player would: it looks at the traffic a few seconds ahead in
+// every lane (each car's place, length and its lane's speed, as the player sees them on the road), plans the
+// lane changes that keep it going fastest without touching a car, and holds its cruising speed wherever the
+// way is open. Headless runs, the demo and the menu's background use it.
 class Autopilot : public Platform::Behaviour {
     VELMORA_COMPONENT(Autopilot)
 public:
     // Centre lines of the lanes, in world x.
     std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};
     float cruiseSpeed = 150;     // km/h
-    float lookAhead = 140;       // how far the rays reach
-    float headway = 4.0f;        // seconds of closing speed that count as blocked
-    float minGap = 22;           // never closer than this, whatever the speed
-    float sideCheckBehind = 9;   // a neighbouring lane must be clear from this far behind the car
-    float laneChangeRate = 1.1f; // sideways speed per metre off the lane's centre, per second
-    float maxSideSpeed = 3.5f;   // m/s: a lane change takes about a second and a half
-    float steerGain = 0.18f;     // steering per m/s of sideways speed still to gain
+    float lookAhead = 220;       // how far up the road it looks at the traffic
+    float horizon = 5;           // seconds planned ahead
+    float followGap = 8;         // metres kept behind a car when matching its speed
+    float aheadMargin = 2.5f;    // metres kept clear of a car while moving past it or into its lane
+    float closingMargin = 0.3f;  // and seconds of closing speed on top
+    float sideMargin = 0.3f;     // metres kept clear sideways
+    float changeGain = 5;        // metres over the plan a lane change must gain, per lane
+    float roomGain = 0.2f;       // what a metre of room ahead at the plan's end is worth, in metres driven
+    float sideSpeed = 4.0f;      // m/s sideways in a lane change
+    float sideLag = 0.35f;       // seconds before a lane change gets going
+    float laneChangeRate = 1.4f; // sideways speed per metre off the lane's centre, per second
+    float steerGain = 0.3f;      // steering per m/s of sideways speed still to gain
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
         t.Field("lanes", &Autopilot::lanes).Field("cruiseSpeed", &Autopilot::cruiseSpeed);
-        t.Field("lookAhead", &Autopilot::lookAhead).Field("headway", &Autopilot::headway);
-        t.Field("minGap", &Autopilot::minGap).Field("sideCheckBehind", &Autopilot::sideCheckBehind);
-        t.Field("laneChangeRate", &Autopilot::laneChangeRate).Field("maxSideSpeed", &Autopilot::maxSideSpeed);
+        t.Field("lookAhead", &Autopilot::lookAhead).Field("horizon", &Autopilot::horizon);
+        t.Field("followGap", &Autopilot::followGap).Field("aheadMargin", &Autopilot::aheadMargin);
+        t.Field("closingMargin", &Autopilot::closingMargin).Field("sideMargin", &Autopilot::sideMargin);
+        t.Field("changeGain", &Autopilot::changeGain).Field("roomGain", &Autopilot::roomGain);
+        t.Field("sideSpeed", &Autopilot::sideSpeed);
+        t.Field("sideLag", &Autopilot::sideLag).Field("laneChangeRate", &Autopilot::laneChangeRate);
         t.Field("steerGain", &Autopilot::steerGain);
     }
 
@@ -40,46 +49,39 @@ public:
     void OnEnable() override;
     void OnFixedUpdate() override;
 
-    int targetLane() const { return targetLane_; }
-    // The free distance ahead in a lane, measured from `behind` units behind the car.
-    float Clearance(int lane, float behind) const;
-    // Where to steer given each lane's clearance ahead of the car (`ahead`) and from a little behind it
-    // (`beside`, negative when something is alongside). It stays unless its lane is blocked, heads for the
-    // clearest lane one lane at a time, and waits (eases off so the neighbour pulls ahead) when the lane
-    // it must cross is taken.
-    struct Decision {
-        int lane;
-        bool wait;
+    // A traffic car as the plan sees it: its middle relative to the middle of the player's car along the
+    // road, half its length and width, and its speed.
+    struct SeenCar {
+        float z;
+        float halfLength;
+        float halfWidth;
+        float speed;
     };
-    static Decision Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
-                           float blocked, float enterGap);
-    // The same with the room needed to enter each lane.
-    static Decision Decide(int current, const std::vector<float>& ahead, const std::vector<float>& beside,
-                           float blocked, const std::vector<float>& enterGaps);
-    static constexpr float LaneChangeCost = 10; // clearance a lane change must gain, per lane
-    // Room needed ahead in a lane to move into it: what the closing speed eats while the car crosses.
-    static constexpr float CrossingTime = 1.8f;
-    static constexpr float MinEnterGap = 12;
-    static constexpr float StopShort = 8;           // metres kept behind a car when matching its speed
+    using Road = std::vector<std::vector<SeenCar>>; // the cars of each lane, nearest first
+    // Moving over to lane `lane` after `delay` seconds, then following the car ahead in that lane.
+    struct Plan {
+        int lane = 0;
+        float delay = 0;
+        float progress = -1; // what the plan is worth, in metres driven; negative: the plan touches a car
+    };
+    // The plan for the car at `x` across the road and at `speed` along it, aiming for lane `aimed`: a change
+    // of aim costs `changeGain` per lane.
+    Plan Evaluate(const Road& road, float x, int aimed, Plan plan, float speed) const;
+    // The plan that drives furthest: every lane, starting now or a little later.
+    Plan Best(const Road& road, float x, int aimed, float speed) const;
+
+    int targetLane() const { return targetLane_; }
     static constexpr float BrakingDeceleration = 7; // m/s^2 at full brake
     // The deceleration needed before it brakes at all: below it, a lane change is the better answer.
-    static constexpr float BrakeFrom = 5.0f;
+    static constexpr float BrakeFrom = 4.0f;
 
 private:
     int NearestLane(float x) const;
-    void EstimateTraffic(float speed, float dt);
+    void LookAtTheRoad(float z);
     int targetLane_ = -1;
-    // Each lane's traffic speed as the rays see it (how fast the gap ahead closes), smoothed.
-    std::vector<float> laneTraffic_;
-    std::vector<float> lastAhead_;
-    std::vector<float> ahead_;
-    std::vector<float> beside_;
-    std::vector<float> enterGaps_;
-    // The lanes' room ahead and the room needed to enter them, in metres at the closing speed of the lane
-    // the car decides from: a fast lane's gap closes slowly and is worth more than the same gap in a slow
-    // one.
-    std::vector<float> room_;
-    std::vector<float> roomToEnter_;
+    float halfLength_ = 2.5f, halfWidth_ = 1;
+    float sideVelocity_ = 0; // the car's, as the plan starts
+    Road road_;
 };
 
 } // namespace Velmora::Game

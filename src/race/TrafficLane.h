@@ -29,10 +29,21 @@ public:
     }
 
     int lane() const { return lane_; }
+    float speed() const { return speed_; }
+    // Half the length of the car's solid body along the road, and half its width.
+    float halfLength() const { return halfLength_; }
+    float halfWidth() const { return halfWidth_; }
     void OnEnable() override;
+    void OnDisable() override;
+
+    // The traffic cars on the road now, of every running scene (a car is listed while it is enabled).
+    static const std::vector<TrafficLane*>& OnTheRoad();
 
 private:
     int lane_ = -1;
+    float speed_ = 0;
+    float halfLength_ = -1;
+    float halfWidth_ = 0;
     std::vector<float> room_; // kept, so that a car coming back from the pool makes nothing new
 };
 

@@ -85,6 +85,22 @@ TEST_F(Catalogue, PoolsHandOutIdleCopiesInOrderAndGrowAtABusyCursor) {
     EXPECT_EQ(a->transform().parent(), &manager->transform());
 }
 
+// After a reset the track is laid switched off and shown at the end: a copy handed out is in use
+// until it is released, shown or not, or the new track would hold one copy twice.
+TEST_F(Catalogue, ACopyHandedOutSwitchedOffIsNotHandedOutAgainUntilReleased) {
+    Platform("p0");
+    manager->prespawnCache = 2;
+    InitCatalogue();
+    InfiniteObject* a = manager->ObjectFromPool(0, ObjectType::Platform);
+    InfiniteObject* b = manager->ObjectFromPool(0, ObjectType::Platform);
+    InfiniteObject* c = manager->ObjectFromPool(0, ObjectType::Platform);
+    EXPECT_FALSE(a->IsActive() || b->IsActive() || c->IsActive());
+    EXPECT_TRUE(a != b && b != c && a != c);
+    EXPECT_EQ(manager->Pool(0).size(), 3u);
+    b->Deactivate();
+    EXPECT_EQ(manager->ObjectFromPool(0, ObjectType::Platform), b) << "released, it is idle again";
+}
+
 TEST_F(Catalogue, PrecreatesIdlePlatformsAndSceneryOnly) {
     Platform("p0");
     Platform("p1");

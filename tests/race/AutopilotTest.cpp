@@ -1,11 +1,15 @@
 #include "race/Autopilot.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/car/CarController.h"
+#include "race/TrafficLane.h"
+#include "race/dragon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Velmora::Platform;
@@ -13,62 +17,110 @@ using namespace Velmora::Game;
 
 namespace {
 
-TEST(Autopilot, HeadsForTheClearestLaneOneLaneAtATime) {
+// The player's car (4.3 long, 1.8 wide) with its autopilot, in lane 2 of four.
+struct Pilot : ::testing::Test {
+    Engine engine;
+    GameObject* car = nullptr;
+    Autopilot* pilot = nullptr;
+    void SetUp() override {
+        car = GameObject::Create("car");
+        car->transform().SetPosition({1.75f, 0.6f, 100});
+        car->AddComponent<BoxCollider>()->size = {1.8f, 1, 4.3f};
+        pilot = car->AddComponent<Autopilot>();
+    }
+};
+
+using Car = Autopilot::SeenCar;
+constexpr float Sedan = 2.3f, Bus = 5.5f, Wide = 1.0f;
+
+TEST_F(Pilot, PlansTheLaneChangesThatKeepItGoingWithoutTouchingACar) {
     struct Case {
         const char* what;
-        int current;
-        std::vector<float> ahead, beside;
+        Autopilot::Road road;
         int lane;
-        bool wait;
+        bool now; // moves over now rather than later
     };
-    const float blocked = 60;
     const Case cases[] = {
-        {"clear ahead: stay", 1, {10, 80, 10, 10}, {10, 80, 10, 10}, 1, false},
-        {"blocked, the right is clearest", 1, {30, 20, 140, 90}, {30, 20, 140, 90}, 2, false},
-        {"blocked, the left is clearest", 2, {10, 140, 20, 90}, {10, 140, 20, 90}, 1, false},
-        {"the clearest two lanes over: one step", 0, {20, 25, 30, 140}, {20, 25, 30, 140}, 1, false},
-        {"a gain smaller than a lane change: stay", 1, {25, 20, 28, 10}, {25, 20, 28, 10}, 1, false},
-        {"something alongside in the way: wait", 1, {10, 20, 140, 10}, {10, 20, -3, 10}, 1, true},
-        {"the way to the best is taken, the other side is free",
+        {"an open road: it stays", {{}, {}, {}, {}}, 2, true},
+        {"a slow car ahead, the next lane open: it moves over now",
+         {{{60, Sedan, Wide, 24}}, {}, {{40, Sedan, Wide, 14}}, {{30, Sedan, Wide, 9}}},
+         1,
+         true},
+        {"a car ahead far off, the other lanes no better: it stays",
+         {{{150, Sedan, Wide, 14}},
+          {{150, Sedan, Wide, 14}},
+          {{190, Sedan, Wide, 14}},
+          {{150, Sedan, Wide, 9}}},
          2,
-         {70, 95, 20, 44},
-         {70, -4, 20, 44},
+         true},
+        {"the open lane is two over but the one between is taken where it would cross: the other side",
+         {{}, {{22, Bus, Wide, 19}}, {{45, Sedan, Wide, 14}}, {{120, Sedan, Wide, 9}}},
          3,
+         true},
+        {"a car just ahead in the open lane: it waits until it is past, then moves over",
+         {{{30, Sedan, Wide, 24}}, {{12, Sedan, Wide, 19}}, {{55, Sedan, Wide, 14}}, {{20, Sedan, Wide, 9}}},
+         1,
          false},
-        {"too little room to move in: wait", 3, {140, 140, 8, 15}, {140, 140, 8, 15}, 3, true},
-        {"nowhere better: stay without waiting", 1, {15, 20, 18, 10}, {15, 20, 18, 10}, 1, false},
-        {"edge lane blocked", 3, {140, 140, 140, 15}, {140, 140, 140, 15}, 2, false},
     };
     for (const Case& c : cases) {
-        Autopilot::Decision d = Autopilot::Decide(c.current, c.ahead, c.beside, blocked, 12);
-        EXPECT_EQ(d.lane, c.lane) << c.what;
-        EXPECT_EQ(d.wait, c.wait) << c.what;
+        Autopilot::Plan best = pilot->Best(c.road, 1.75f, 2, 40);
+        EXPECT_GE(best.progress, 0) << c.what;
+        EXPECT_EQ(best.lane, c.lane) << c.what;
+        EXPECT_EQ(best.delay == 0, c.now) << c.what;
     }
 }
 
-TEST(Autopilot, MeasuresClearanceAgainstTrafficOnlyInEachLane) {
-    Engine engine;
-    auto* car = GameObject::Create("car");
-    car->transform().SetPosition({1.75f, 0.5f, 100});
-    auto* pilot = car->AddComponent<Autopilot>();
-    pilot->SetEnabled(false);
-    auto block = [](const char* layer, float x, float z) {
-        auto* go = GameObject::Create(layer);
-        go->SetLayer(Layers::NameToLayer(layer));
-        go->transform().SetPosition({x, 0.75f, z});
-        go->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4};
-    };
-    block("kocsi", -5.25f,
-          150);                    // lane 0, 48 ahead of the rays' start (its back at 148)
-    block("kocsi", 1.75f, 103);    // lane 2, alongside-ish: back at 101
-    block("Scenery", -1.75f, 120); // not traffic: unseen
-    block("kocsi", 5.25f, 96);     // lane 3, just behind the car
+TEST_F(Pilot, APlanThatTouchesACarIsRuledOut) {
+    const Autopilot::Road beside{{}, {{12, Sedan, Wide, 19}}, {}, {}};
+    EXPECT_LT(pilot->Evaluate(beside, 1.75f, 2, {1, 0}, 40).progress, 0) << "into the side of a car";
+    EXPECT_LT(pilot->Evaluate(beside, 1.75f, 2, {0, 0}, 40).progress, 0) << "across its lane";
+    EXPECT_GE(pilot->Evaluate(beside, 1.75f, 2, {1, 0.5f}, 40).progress, 0) << "once past it";
+    EXPECT_GE(pilot->Evaluate(beside, 1.75f, 2, {3, 0}, 40).progress, 0) << "the other way";
+    // Part way into lane 1 with a car closing fast in it: carrying on hits it, going back does not.
+    const Autopilot::Road closing{{}, {{30, Sedan, Wide, 9}}, {}, {}};
+    EXPECT_LT(pilot->Evaluate(closing, 0.2f, 1, {1, 0}, 40).progress, 0);
+    EXPECT_GE(pilot->Evaluate(closing, 0.2f, 1, {2, 0}, 40).progress, 0);
+}
+
+// A traffic car on the road at a spot, driving at a speed.
+GameObject* Traffic(float x, float z, float speed) {
+    GameObject* go = GameObject::Create("traffic");
+    go->SetActive(false);
+    go->AddComponent<dragon>();
+    go->AddComponent<TrafficLane>()->laneSpeeds.assign(4, speed);
+    GameObject* body = GameObject::Create("Body");
+    body->transform().SetParent(&go->transform());
+    body->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4.6f};
+    go->SetActive(true);
+    go->transform().SetPosition({x, 0, z});
+    return go;
+}
+
+TEST_F(Pilot, SeesTheTrafficOnTheRoadAndSteersAroundIt) {
+    car->AddComponent<Rigidbody>();
+    auto* control = car->AddComponent<CarController>();
+    GameObject* ahead = Traffic(1.75f, 150, 14);
+    Traffic(5.25f, 130, 9);
+    GameObject* left = Traffic(-1.75f, 112, 19); // just ahead on the left: not yet
+    auto* lane = ahead->GetComponent<TrafficLane>();
+    EXPECT_FLOAT_EQ(lane->halfLength(), 2.3f);
+    EXPECT_FLOAT_EQ(lane->halfWidth(), 0.9f);
+    EXPECT_FLOAT_EQ(lane->speed(), 14);
+    auto* body = car->GetComponent<Rigidbody>();
+    for (int i = 0; i < 2; ++i) {
+        body->SetVelocity({0, 0, 40});
+        engine.Step(0.02f);
+    }
+    EXPECT_EQ(pilot->targetLane(), 2) << "boxed in for now";
+    // Once the car on the left is behind, the way is open.
+    left->transform().SetPosition({-1.75f, 0, 90});
+    body->SetVelocity({0, 0, 40});
     engine.Step(0.02f);
-    EXPECT_NEAR(pilot->Clearance(0, 0), 48, 0.05);
-    EXPECT_FLOAT_EQ(pilot->Clearance(1, 0), pilot->lookAhead);
-    EXPECT_NEAR(pilot->Clearance(2, 0), 1, 0.05);
-    EXPECT_FLOAT_EQ(pilot->Clearance(3, 0), pilot->lookAhead) << "behind the car is not ahead";
-    EXPECT_LT(pilot->Clearance(3, 9), 0) << "but it is alongside";
+    EXPECT_EQ(pilot->targetLane(), 1);
+    EXPECT_LT(control->steerInput, 0) << "steers left, towards lane 1";
+    // Off the road, the cars are no longer seen.
+    ahead->SetActive(false);
+    EXPECT_EQ(std::count(TrafficLane::OnTheRoad().begin(), TrafficLane::OnTheRoad().end(), lane), 0);
 }
 
 } // namespace

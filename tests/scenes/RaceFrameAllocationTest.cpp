@@ -46,13 +46,18 @@ TEST(RaceFrameAllocation, AFrameThatMakesNoNewCopyAllocatesNothing) {
     int copiesBefore = TrafficCopies();
     long long stray = 0;
     int quiet = 0;
+    bool copied = false;
     for (int i = 0; i < 2400; ++i) {
         std::size_t objects = engine.ActiveScene().objects().size();
         long long before = Velmora::Bench::Allocations();
         engine.Step(1.0f / 60);
         long long made = Velmora::Bench::Allocations() - before;
         ASSERT_TRUE(Manager_Game::instance && !Manager_Game::instance->crashed()) << "crashed at frame " << i;
-        if (engine.ActiveScene().objects().size() != objects) continue;
+        // A copy made during a physics step is first placed by the physics at the next one: that frame
+        // belongs to the copy too.
+        bool fresh = copied;
+        copied = engine.ActiveScene().objects().size() != objects;
+        if (copied || fresh) continue;
         stray += made;
         ++quiet;
     }

@@ -182,10 +182,11 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
         }
         if (f > 20 * Fps) {
             // Passing keeps the number of cars (only the growth with the distance adds some), and the pool
-            // reuses what it has: at most about one spare instance per template (a car is spawned ahead
-            // before the passed one goes back), and one more for each of the four lanes' cars passed at once.
+            // reuses what it has. A car is spawned ahead (of a template drawn at random) before the passed
+            // one goes back, so a template's spares are those passed since it was last drawn: a couple each
+            // at most, never a copy per pass.
             ASSERT_EQ(c.activeCars, startCars + density->added());
-            ASSERT_LE(c.allCars - c.activeCars, 8 + 4);
+            ASSERT_LE(c.allCars - c.activeCars, 2 * 8);
             ASSERT_LE(c.allRoad - c.activeRoad, 3 + 3);
         }
     }

@@ -361,7 +361,8 @@ TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
 }
 
 // The tutorial's opening stretch: each lesson is up while the vehicle runs towards what it is about,
-// and the generated track follows on from the stretch's end.
+// the last once it has turned at the junction the stretch ends at, and the generated track follows
+// on from the junction's branch.
 TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt) {
     game->ToggleTutorial();
     ASSERT_TRUE(game->showTutorial);
@@ -369,12 +370,21 @@ TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt
     auto* gui = GUIManager::instance.Get();
     ASSERT_TRUE(gui && gui->tutorialPanel && gui->tutorialLabelText);
     std::vector<std::string> lessons;
-    bool shown = false;
-    // The stretch is 180 units long; the generated track after it is not what this test steers.
+    bool shown = false, turned = false;
+    // The stretch is 170 units long and ends at a junction; the generated track after it is not what
+    // this test steers.
     for (int i = 0; i < 60 * 25 && game->IsGameActive() && player->totalMoveDistance < 200; ++i) {
-        // Through what the lessons stand before, and over the hole.
+        // Through what the lessons stand before, over the hole and round the junction's turn.
         player->reviveTime = Time::time();
-        StepJumpingHoles();
+        auto* junction = generator->GetTurnPlatform(ObjectLocation::Center);
+        if (junction && !turned &&
+            Vector3::Dot(junction->transform().position() - player->transform().position(),
+                         player->transform().forward()) < driver->turnRequestDistance * 0.5f) {
+            Press(Key::LeftArrow);
+            turned = true;
+        } else {
+            StepJumpingHoles();
+        }
         bool now = gui->tutorialPanel->activeSelf();
         if (now && !shown) lessons.push_back(gui->tutorialLabelText->text);
         shown = now;
@@ -385,7 +395,7 @@ TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt
     EXPECT_GE(player->totalMoveDistance, 200) << "on past the stretch";
     using T = TutorialType;
     std::vector<std::string> expected;
-    for (T t : {T::Strafe, T::Jump, T::Slide, T::Attack, T::Jump, T::GoodLuck})
+    for (T t : {T::Strafe, T::Jump, T::Slide, T::Attack, T::Jump, T::Turn, T::GoodLuck})
         expected.push_back(GUIManager::TutorialText(t));
     EXPECT_EQ(lessons, expected);
     EXPECT_FALSE(shown) << "the last lesson goes once passed";

@@ -173,7 +173,10 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     game->PauseGame(false);
 
     // A pit. Two run defibs and one stored one pay for the revive, which lands on the platform.
+    // The vehicle has come some way, as any run that meets a pit has: its start again is a revive,
+    // not a restart's fresh track.
     data->AdjustTotalCoins(1, false);
+    Velmora::Player::PlayerController::instance->totalMoveDistance = 40;
     Step();
     game->GameOver(GameOverType::Pit, true);
     Seconds(2.1f);

@@ -9,12 +9,15 @@
 #include "generator/InfiniteObjectManager.h"
 #include "generator/TrackTour.h"
 #include "objects/AppearanceProbability.h"
+#include "objects/CoinObject.h"
 #include "objects/PlatformObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/MeshRenderer.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
 
@@ -22,7 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace Velmora;
 using namespace Velmora::Platform;
@@ -322,6 +330,124 @@ TEST_F(RunTrack, TheSameSeedLaysTheSameTrack) {
     EXPECT_NE(generator->TrackHash(), first);
 }
 
+// A piece's own parts: its components and its children's, leaving out the pieces chained under it
+// and what stands on it.
+template <typename T> void OwnParts(const InfiniteObject& piece, std::vector<T*>& out) {
+    out.clear();
+    piece.gameObject().GetComponents(out);
+    for (const Transform* child : piece.GetTransform()->children())
+        if (!child->gameObject().GetComponent<InfiniteObject>())
+            child->gameObject().GetComponentsInChildren(out);
+}
+
+// The footprint of a piece of road seen from above: a rectangle turned with its piece (curves turn
+// their slabs, slopes pitch them) and its top.
+struct RoadFootprint {
+    Vector3 centre, across, along; // across and along: unit vectors in the ground plane
+    float halfAcross, halfAlong, top;
+    explicit RoadFootprint(const BoxCollider& slab) {
+        const Transform& t = slab.transform();
+        centre = t.TransformPoint(slab.center);
+        Vector3 size = Vector3::Scale(slab.size, t.lossyScale()), forward = t.forward(), up = t.up();
+        across = Flat(t.right());
+        along = Flat(forward);
+        halfAcross = size.x / 2;
+        halfAlong = size.z / 2 * Flat(forward, false).Magnitude() + size.y / 2 * Flat(up, false).Magnitude();
+        top = slab.bounds().max().y;
+    }
+    // Whether a box standing on the ground overlaps it by more than margin (separating axes).
+    bool Overlaps(const Bounds& b, float margin) const {
+        const Vector3 d = b.center - centre;
+        for (Vector3 axis : {Vector3::Right(), Vector3::Forward(), across, along}) {
+            float box = b.extents.x * std::fabs(axis.x) + b.extents.z * std::fabs(axis.z);
+            float road = halfAcross * std::fabs(Vector3::Dot(across, axis)) +
+                         halfAlong * std::fabs(Vector3::Dot(along, axis));
+            if (std::fabs(d.x * axis.x + d.z * axis.z) >= box + road - margin) return false;
+        }
+        return true;
+    }
+    static Vector3 Flat(Vector3 v, bool unit = true) {
+        Vector3 f(v.x, 0, v.z);
+        return unit && f.Magnitude() > 0 ? f * (1 / f.Magnitude()) : f;
+    }
+};
+
+// Scenery stands beside the road on every leg: after turns of every kind its pieces line up with the
+// branch's pieces, so nothing taller than the road stands on it.
+TEST_F(RunTrack, SceneryStaysOffTheRoadThroughEveryTurn) {
+    TrackTour tour(*generator);
+    std::set<const InfiniteObject*> seen;
+    std::vector<InfiniteObjectGenerator::PlacedPiece> placed;
+    std::vector<RoadFootprint> road;
+    std::vector<MeshRenderer*> parts;
+    std::vector<BoxCollider*> slabs;
+    int turns = 0, checked = 0;
+    for (int leg = 0; leg < 150; ++leg) {
+        turns += tour.Advance(20);
+        generator->GetPlacedPieces(placed);
+        road.clear();
+        for (const auto& p : placed) {
+            if (p.type != ObjectType::Platform || p.location == ObjectLocation::Last) continue;
+            OwnParts(*p.object, slabs);
+            for (const BoxCollider* slab : slabs)
+                if (!slab->isTrigger) road.emplace_back(*slab);
+        }
+        std::set<const InfiniteObject*> now;
+        for (const auto& p : placed) {
+            if (p.type != ObjectType::Scene || p.location == ObjectLocation::Last) continue;
+            now.insert(p.object);
+            if (seen.count(p.object)) continue; // each placement once, when it is new
+            OwnParts(*p.object, parts);
+            for (const MeshRenderer* part : parts) {
+                Bounds b = part->bounds();
+                for (const RoadFootprint& r : road) {
+                    // Touching the road, or a curve slab's corner reaching under a kerb, is fine.
+                    const float m = 0.25f;
+                    EXPECT_FALSE(b.max().y > r.top + m && r.Overlaps(b, m))
+                        << p.object->gameObject().name << " stands on the road, " << tour.Travelled()
+                        << " units in, after " << turns << " turns";
+                }
+                ++checked;
+            }
+        }
+        seen.swap(now);
+    }
+    EXPECT_GE(turns, 10);
+    EXPECT_GT(checked, 1000);
+}
+
+// Coin patterns go on appearing between the obstacles all run long, and now and then one is a gem,
+// the currency a revive is paid in.
+TEST_F(RunTrack, CoinPatternsKeepComingAndGemsAreRare) {
+    TrackTour tour(*generator);
+    std::map<std::string, int> laid;
+    std::set<const InfiniteObject*> seen;
+    std::vector<InfiniteObjectGenerator::PlacedPiece> placed;
+    for (int leg = 0; leg < 300; ++leg) {
+        tour.Advance(20);
+        generator->GetPlacedPieces(placed);
+        std::set<const InfiniteObject*> now;
+        for (const auto& p : placed) {
+            // Only collidables laid on their own: a pattern's coins and a piece's coins are children.
+            if (p.type != ObjectType::Coin || p.location == ObjectLocation::Last) continue;
+            now.insert(p.object);
+            laid[p.object->gameObject().name] += !seen.count(p.object);
+        }
+        seen.swap(now);
+    }
+    int patterns = 0;
+    for (const auto& [name, n] : laid) patterns += n;
+    for (const char* name : {"Coin", "Coin Row", "Coin Switch Left", "Coin Switch Right", "Gem"})
+        EXPECT_GT(laid[name], 0) << name << " never laid in " << tour.Travelled() << " units";
+    EXPECT_GT(patterns, 100);
+    EXPECT_LT(laid["Gem"] * 20, patterns) << "gems are rare";
+    auto* gem =
+        InfiniteGenerator::InfiniteObjectManager::instance->LocalIndexToInfiniteObject(1, ObjectType::Coin);
+    ASSERT_TRUE(gem && gem->gameObject().name == "Gem");
+    EXPECT_EQ(gem->GetComponent<InfiniteObjects::CoinObject>()->coinType,
+              InfiniteObjects::CoinType::Secondary);
+}
+
 // The placements of the shipped track for one seed, straight and through junctions. When a change
 // to the track data or the generator is meant to change the track, run this test, check the new
 // track with the track picture (see the README), and put the printed hash here.
@@ -332,7 +458,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0xc9d2b79157e58e4e") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0x22a3a4828366dc0e") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace
