@@ -198,15 +198,29 @@ void RunAutopilot::Sense(const Frame& frame) {
     }
     Bend bend = FindBend(track, rounding);
     SenseTrack(pieces_, track, bend);
-    // A curve's own turn leads on to its branch, all of it past the curve's way out.
+    // The centre track ends at a junction: the branch the vehicle is to take lies past it, along the
+    // curve's way out or from the junction's middle on in the branch's heading.
     const PlatformObject* turn = generator.GetTurnPlatform(Game::ObjectLocation::Center);
-    if (bend.curve && bend.curve == turn) {
-        generator.GetPlacedPieces(branch_,
-                                  turn->leftTurn ? Game::ObjectLocation::Left : Game::ObjectLocation::Right);
-        PlaceCorners(branch_);
-        Bend past;
-        past.from = -1;
+    Bend past;
+    past.from = -1;
+    bool right = false;
+    if (turn && bend.curve == turn) {
+        right = !turn->leftTurn;
         past.out = bend.out;
+    } else if (turn && !Curved(*turn) && (turn->leftTurn != turn->rightTurn || turn == junctionAsked)) {
+        right = turn->leftTurn == turn->rightTurn ? junctionRight : turn->rightTurn;
+        Vector3 heading = turn->transform().right() * (right ? 1.0f : -1.0f);
+        past.out = track;
+        past.out.origin = past.out.centre = turn->transform().position();
+        past.out.forward = Vector3(heading.x, 0, heading.z).Normalized();
+        past.out.right = Vector3(past.out.forward.z, 0, -past.out.forward.x);
+        past.out.ahead = track.ahead + Vector3::Dot(past.out.origin - track.origin, track.forward);
+    } else {
+        turn = nullptr;
+    }
+    if (turn) {
+        generator.GetPlacedPieces(branch_, right ? Game::ObjectLocation::Right : Game::ObjectLocation::Left);
+        PlaceCorners(branch_);
         SenseTrack(branch_, track, past);
     }
     FindHoles(frame.speed);
@@ -651,8 +665,8 @@ void RunAutopilot::Turn(const Frame& frame) {
     // A junction is much harder to overlook than an obstacle.
     float lack = 1 - skill;
     if (Uniform() < worstMissChance * lack * JunctionMissShare) return;
-    bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
-    driver->RequestSideways(right);
+    junctionRight = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
+    driver->RequestSideways(junctionRight);
 }
 
 void RunAutopilot::Act(const Frame& frame) {

@@ -174,6 +174,7 @@ private:
     float wantedSince = -1;
     float laneReaction = 0, turnReaction = 0;
     const InfiniteObjects::PlatformObject* junctionAsked = nullptr;
+    bool junctionRight = false; // the way it asked to turn there
     float junctionSeen = -1;
     Platform::Vector3 lastSpawnDirection;
 };

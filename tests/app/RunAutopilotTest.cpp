@@ -97,12 +97,9 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
 }
 
 TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWhatItCollected) {
-    // This seed has a gap right after a curve: seen along the curve's way, not in a straight line
-    // from the vehicle, it is seen in time.
-    Played first = Play(20261224, 1, 180);
+    Played first = Play(20261225, 1, 180);
     ASSERT_TRUE(first.run.seen);
     EXPECT_EQ(first.uncrossable, 0) << "frames with a pit ahead no jump can cross";
-    EXPECT_EQ(first.seenLate, 0) << "pits seen late";
     EXPECT_EQ(first.run.cause, static_cast<int>(Game::GameOverType::Quit))
         << "still running after 3 minutes, not ended on " << first.run.platform << " " << first.run.obstacle;
     EXPECT_NEAR(first.run.endTime - first.run.startTime, 180, 0.1);
@@ -116,9 +113,22 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_GT(first.peakLive, 0u);
     EXPECT_LE(first.copies, 2 * first.peakLive) << "pools grow only to what is in use at once";
 
-    Played second = Play(20261224, 1, 60);
+    Played second = Play(20261225, 1, 60);
     EXPECT_NE(first.hashAtOneMinute, 0u);
     EXPECT_EQ(second.hashAtOneMinute, first.hashAtOneMinute) << "the same seed lays the same track";
+}
+
+// Past a junction or a curve the track heads another way: a gap right behind one is seen as far
+// ahead as any other, measured along the way the vehicle will go. This seed has both, a gap on the
+// branch just past a junction (at 24 s) and one right after a curve (at 104 s).
+TEST(RunAutopilotScene, GapsRightPastJunctionsAndCurvesAreSeenInTime) {
+    Played played = Play(5, 1, 110);
+    ASSERT_TRUE(played.run.seen);
+    EXPECT_EQ(played.seenLate, 0)
+        << "pits that came into sight less than a second before the vehicle got there";
+    EXPECT_EQ(played.uncrossable, 0);
+    EXPECT_EQ(played.run.cause, static_cast<int>(Game::GameOverType::Quit))
+        << "still running, not ended on " << played.run.platform << " " << played.run.obstacle;
 }
 
 } // namespace
