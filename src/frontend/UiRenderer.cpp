@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace Velmora::Frontend {
 
@@ -31,15 +32,24 @@ void main() {
 }
 )";
 
+// Built for each kind of quad (see `Variant`): a software rasteriser runs every branch of a shader for
+// every pixel, so plain panels neither sample a texture nor work out corners and fills.
 constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLocal;
 in vec3 vShape;
+#if TEXTURED
 uniform sampler2D uTexture;
+#endif
 out vec4 oColor;
 void main() {
+#if TEXTURED
     vec4 c = texture(uTexture, vUv) * vColor;
+#else
+    vec4 c = vColor;
+#endif
+#if SHAPED
     vec2 half_ = vLocal.zw;
     float radius = vShape.x;
     if (radius > 0.0) {
@@ -53,6 +63,7 @@ void main() {
         float at = mode == 1 ? n.x : (mode == 2 ? 1.0 - n.y : fract(atan(vLocal.x, -vLocal.y) / 6.2831853 + 1.0));
         if (at > vShape.y) discard;
     }
+#endif
     oColor = c;
 }
 )";
@@ -62,13 +73,17 @@ void main() {
 UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (white_) glDeleteTextures(1, &white_);
 }
 
 bool UiRenderer::Init() {
-    if (!program_.Build("ui", kVertex, kFragment)) return false;
-    uProjection_ = program_.Uniform("uProjection");
-    uTexture_ = program_.Uniform("uTexture");
+    for (int variant = 0; variant < kVariants; ++variant) {
+        std::string defines = std::string("#define TEXTURED ") + ((variant & kTextured) ? "1" : "0") +
+                              "\n#define SHAPED " + ((variant & kShaped) ? "1" : "0") + "\n";
+        Program& p = programs_[variant];
+        if (!p.gl.Build("ui", kVertex, defines + kFragment)) return false;
+        p.uProjection = p.gl.Uniform("uProjection");
+        p.uTexture = p.gl.Uniform("uTexture");
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -86,12 +101,6 @@ bool UiRenderer::Init() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, radius)));
     glBindVertexArray(0);
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     return true;
 }
 
@@ -107,9 +116,9 @@ void UiRenderer::Begin(int width, int height) {
 void UiRenderer::Draw(const UiQuad& q) {
     if (q.w <= 0 || q.h <= 0 || q.color.a <= 0.001f) return;
     if (q.fillMode != FillMode::None && q.fill <= 0) return;
-    unsigned tex = q.texture ? q.texture : white_;
-    if (commands_.empty() || commands_.back().texture != tex)
-        commands_.push_back({tex, static_cast<int>(vertices_.size()), 0});
+    int variant = (q.texture ? kTextured : 0) | (q.radius > 0 || q.fillMode != FillMode::None ? kShaped : 0);
+    if (commands_.empty() || commands_.back().texture != q.texture || commands_.back().variant != variant)
+        commands_.push_back({q.texture, variant, static_cast<int>(vertices_.size()), 0});
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     float hw = q.w * 0.5f, hh = q.h * 0.5f;
     float radius = std::min(q.radius, std::min(hw, hh));
@@ -143,10 +152,12 @@ void UiRenderer::Draw(const UiQuad& q) {
 void UiRenderer::End() {
     if (vertices_.empty()) return;
     StreamUpload(vbo_, capacity_, vertices_.data(), vertices_.size() * sizeof(Vertex));
-    program_.Use();
-    Matrix4 p = Matrix4::Ortho(0, static_cast<float>(width_), static_cast<float>(height_), 0);
-    glUniformMatrix4fv(uProjection_, 1, GL_FALSE, p.m);
-    glUniform1i(uTexture_, 0);
+    Matrix4 projection = Matrix4::Ortho(0, static_cast<float>(width_), static_cast<float>(height_), 0);
+    for (const Program& p : programs_) {
+        p.gl.Use();
+        glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, projection.m);
+        glUniform1i(p.uTexture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -154,7 +165,8 @@ void UiRenderer::End() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(vao_);
     for (const Command& c : commands_) {
-        glBindTexture(GL_TEXTURE_2D, c.texture);
+        programs_[c.variant].gl.Use();
+        if (c.texture) glBindTexture(GL_TEXTURE_2D, c.texture);
         glDrawArrays(GL_TRIANGLES, c.first, c.count);
         ++drawCalls_;
     }

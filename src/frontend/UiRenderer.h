@@ -27,7 +27,8 @@ struct UiQuad {
     float pivotX = 0, pivotY = 0;
 };
 
-// Draws the UI's quads in the order given, merging neighbours that share a texture into one call.
+// Draws the UI's quads in the order given, merging neighbours that share a texture and kind into one
+// call.
 class UiRenderer {
 public:
     UiRenderer() = default;
@@ -48,15 +49,22 @@ private:
         std::uint8_t r, g, b, a;
         float lx, ly, hw, hh, radius, fill, mode;
     };
+    // A quad's kind picks its program: with a texture or a plain colour, and with rounded corners or a
+    // partial fill ("shaped") or neither.
+    static constexpr int kTextured = 1, kShaped = 2, kVariants = 4;
     struct Command {
-        unsigned texture;
+        unsigned texture; // 0: none
+        int variant;
         int first, count;
     };
+    struct Program {
+        GlProgram gl;
+        int uProjection = -1, uTexture = -1;
+    };
 
-    GlProgram program_;
-    unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+    Program programs_[kVariants];
+    unsigned vao_ = 0, vbo_ = 0;
     std::size_t capacity_ = 0;
-    int uProjection_ = -1, uTexture_ = -1;
     std::vector<Vertex> vertices_;
     std::vector<Command> commands_;
     int width_ = 0, height_ = 0;
