@@ -26,8 +26,8 @@ inline void AddBox(GameObject* piece, const char* name, const char* layer, Vecto
     go->SetLayer(Layers::NameToLayer(layer));
     go->transform().SetLocalPosition(at);
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetTrigger(trigger);
 }
 
 // Thirty pieces of ten colliders each (floor, two walls, two obstacles, three coins and two
@@ -70,11 +70,11 @@ inline GameObject* Runner() {
     go->SetLayer(Layers::NameToLayer("Player"));
     go->transform().SetPosition({0, 1, 20});
     auto* capsule = go->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.4f;
-    capsule->height = 1.8f;
+    capsule->SetRadius(0.4f);
+    capsule->SetHeight(1.8f);
     auto* rb = go->AddComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
     return go;
 }
 

@@ -73,9 +73,9 @@ struct Stretch {
         GameObject* magnet = GameObject::Create("Coin Magnet", &player->transform());
         magnet->SetLayer(Layers::NameToLayer("CoinMagnet"));
         auto* reach = magnet->AddComponent<BoxCollider>();
-        reach->isTrigger = true;
-        reach->size = {3 * Lane + 1, 3, 4};
-        reach->center = {0, 1.5f, 0};
+        reach->SetTrigger(true);
+        reach->SetSize({3 * Lane + 1, 3, 4});
+        reach->SetCenter({0, 1.5f, 0});
 
         pool = GameObject::Create("Pool");
         for (int p = 0; p < Platforms; ++p) {
@@ -83,8 +83,8 @@ struct Stretch {
             go->SetLayer(Layers::NameToLayer("Platform"));
             go->transform().SetPosition({0, 0, 10 + p * Length});
             auto* ground = go->AddComponent<BoxCollider>();
-            ground->size = {3 * Lane, 1, Length};
-            ground->center = {0, -0.5f, Length / 2};
+            ground->SetSize({3 * Lane, 1, Length});
+            ground->SetCenter({0, -0.5f, Length / 2});
             auto* platform = go->AddComponent<PlatformObject>();
             platform->SetParent(&pool->transform());
             platforms.push_back(platform);

@@ -185,8 +185,9 @@ void DevOverlay::DrawObject(GameObject& go) {
                 if (f.name == "enabled") continue;
                 DrawValue(f.name.c_str(), *f.type, f.access(c.get()));
             }
-            // The fields may have moved the object without its setters.
+            // The fields may have been changed without their setters.
             if (&type == &Transform::StaticType()) Transform::NoteChange();
+            Component::NoteFieldChange();
         }
         ImGui::PopID();
     }

@@ -55,7 +55,7 @@ constexpr float RevivePanelDelay = 2;
 
 float CapsuleCentreHeight(const Player::PlayerController& player) {
     auto* capsule = player.GetComponentInChildren<Platform::CapsuleCollider>(true);
-    return capsule ? capsule->center.y : 0.0f;
+    return capsule ? capsule->center().y : 0.0f;
 }
 
 } // namespace

@@ -105,13 +105,13 @@ void PlayerController::Init() {
         gravity = jumpDownwardForce;
     }
     if (auto* body = GetComponent<Platform::Rigidbody>()) {
-        if (body->useGravity) {
+        if (body->useGravity()) {
             Platform::Log::Error("The rigidbody no longer needs to use gravity. Disabling.");
-            body->useGravity = false;
+            body->SetUseGravity(false);
         }
-        if (!body->isKinematic) {
+        if (!body->isKinematic()) {
             Platform::Log::Error("The rigidbody should be kinematic. Enabling.");
-            body->isKinematic = true;
+            body->SetKinematic(true);
         }
     }
     cameraController = CameraController::instance;
@@ -128,8 +128,8 @@ void PlayerController::Init() {
 
     capsule = GetComponent<Platform::CapsuleCollider>();
     if (capsule) {
-        capsuleHeight = capsule->height;
-        capsuleCenter = capsule->center;
+        capsuleHeight = capsule->height();
+        capsuleCenter = capsule->center();
     }
     startPosition = transform().position();
     startRotation = transform().rotation();
@@ -246,10 +246,9 @@ void PlayerController::StartSlide() {
     isSliding = true;
     slideData.duration = slideDuration;
     if (capsule) {
-        capsule->height = capsuleHeight * SlideHeightShare;
-        capsule->center =
-            Vector3(capsuleCenter.x, capsuleCenter.y - capsuleHeight * (1 - SlideHeightShare) * 0.5f,
-                    capsuleCenter.z);
+        capsule->SetHeight(capsuleHeight * SlideHeightShare);
+        capsule->SetCenter(
+            Vector3(capsuleCenter.x, capsuleCenter.y - capsuleHeight * (1 - SlideHeightShare) * 0.5f, capsuleCenter.z));
     }
     StartRoutine(SlideRoutine, DoSlide());
 }
@@ -258,8 +257,8 @@ void PlayerController::StopSlide() {
     StopRoutine(SlideRoutine);
     isSliding = false;
     if (capsule) {
-        capsule->height = capsuleHeight;
-        capsule->center = capsuleCenter;
+        capsule->SetHeight(capsuleHeight);
+        capsule->SetCenter(capsuleCenter);
     }
 }
 
@@ -373,7 +372,7 @@ void PlayerController::SetPlatform(PlatformObject* platform) {
 }
 
 bool PlayerController::Turn(bool rightTurn, bool fromInputManager) {
-    Vector3 origin = transform().position() + (capsule ? capsule->center : Vector3::Zero());
+    Vector3 origin = transform().position() + (capsule ? capsule->center() : Vector3::Zero());
     Platform::RaycastHit hit;
     if (Platform::Physics::Raycast(origin, -transform().up(), hit, INFINITY, platformLayer)) {
         Platform::GameObject* node = hit.gameObject();

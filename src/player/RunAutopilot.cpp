@@ -143,8 +143,8 @@ void RunAutopilot::OnUpdate() {
         player = GetComponent<PlayerController>();
         driver = GetComponent<RunDriver>();
         if (auto* capsule = GetComponent<Platform::CapsuleCollider>()) {
-            radius = capsule->radius;
-            standingHeight = capsule->height;
+            radius = capsule->radius();
+            standingHeight = capsule->height();
         }
     }
     InfiniteObjectGenerator* generator = InfiniteObjectGenerator::instance;
@@ -459,7 +459,7 @@ RunAutopilot::PlatformSense& RunAutopilot::SenseOf(const PlatformObject& platfor
         // What stands on the platform is sensed on its own.
         if (collider->GetComponentInParent<InfiniteObject>() != &platform) continue;
         bool pit = collider->GetComponent<DeathTrigger>() != nullptr;
-        bool ground = !collider->isTrigger &&
+        bool ground = !collider->isTrigger() &&
                       ((1u << static_cast<unsigned>(collider->gameObject().layer())) & player->platformLayer);
         if (!pit && !ground) continue;
         Platform::Bounds world = collider->bounds();

@@ -39,8 +39,8 @@ void Autopilot::OnEnable() {
     road_.resize(lanes.size());
     for (auto& lane : road_) lane.reserve(64);
     if (auto* box = GetComponent<BoxCollider>()) {
-        halfLength_ = std::fabs(box->center.z) + box->size.z / 2;
-        halfWidth_ = std::fabs(box->center.x) + box->size.x / 2;
+        halfLength_ = std::fabs(box->center().z) + box->size().z / 2;
+        halfWidth_ = std::fabs(box->center().x) + box->size().x / 2;
     }
 }
 

@@ -40,9 +40,9 @@ void TrafficLane::OnEnable() {
         // The solid body is a child's box: the root's own box is the pass volume across the road.
         halfLength_ = 0;
         for (const Transform* child : transform().children())
-            if (auto* solid = child->gameObject().GetComponent<BoxCollider>(); solid && !solid->isTrigger) {
-                halfLength_ = std::max(halfLength_, std::fabs(solid->center.z) + solid->size.z / 2);
-                halfWidth_ = std::max(halfWidth_, std::fabs(solid->center.x) + solid->size.x / 2);
+            if (auto* solid = child->gameObject().GetComponent<BoxCollider>(); solid && !solid->isTrigger()) {
+                halfLength_ = std::max(halfLength_, std::fabs(solid->center().z) + solid->size().z / 2);
+                halfWidth_ = std::max(halfWidth_, std::fabs(solid->center().x) + solid->size().x / 2);
             }
     }
     Registry().push_back(this);

@@ -395,7 +395,7 @@ void GUIManager::RefreshStoreItem() {
         b->SetEnabled(false);
         if (rootClips) rootClips->SetEnabled(true);
     }
-    if (auto* body = preview->GetComponent<Rigidbody>()) body->isKinematic = true;
+    if (auto* body = preview->GetComponent<Rigidbody>()) body->SetKinematic(true);
     // A character idles in the store: its state machine at rest, or its idle clip.
     if (auto* look = preview->GetComponent<Player::PlayerAnimation>()) {
         if (!look->useMecanim) {

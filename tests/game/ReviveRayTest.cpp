@@ -11,7 +11,7 @@ protected:
         GameObject* go = GameObject::Create(name);
         go->SetLayer(Layers::NameToLayer(layer));
         go->transform().SetPosition(centre);
-        go->AddComponent<BoxCollider>()->size = size;
+        go->AddComponent<BoxCollider>()->SetSize(size);
         return go;
     }
     void OfferRevive() {

@@ -55,11 +55,11 @@ void RunFixture::Build(const RunSetup& setup) {
         GameObject* t = engine->Templates().CreateObject("Runner" + std::to_string(c));
         t->SetLayer(Layers::NameToLayer("Player"));
         t->AddComponent<RecordingPlayer>();
-        t->AddComponent<CapsuleCollider>()->center = Vector3{0, 1, 0};
+        t->AddComponent<CapsuleCollider>()->SetCenter(Vector3{0, 1, 0});
         // The vehicle's body: contacts with triggers need one on a side.
         Rigidbody* body = t->AddComponent<Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
         t->transform().SetPosition({0, 0.5f, 0});
         characterTemplates.push_back(t);
     }

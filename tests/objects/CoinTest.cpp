@@ -21,9 +21,9 @@ protected:
         magnet = GameObject::Create("Coin Magnet", &Runner());
         magnet->SetLayer(Layers::NameToLayer("CoinMagnet"));
         auto* box = magnet->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {3 * LaneWidth + 1, 2, 4};
-        box->center = {0, 1, 0};
+        box->SetTrigger(true);
+        box->SetSize({3 * LaneWidth + 1, 2, 4});
+        box->SetCenter({0, 1, 0});
     }
     int Primary() const { return data->GetLevelCoins(true); }
 };

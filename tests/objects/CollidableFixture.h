@@ -41,8 +41,8 @@ protected:
         p->SetLayer(Layers::NameToLayer("Platform"));
         p->transform().SetPosition({0, 0, z});
         auto* ground = p->AddComponent<BoxCollider>();
-        ground->size = {3 * LaneWidth, 1, PlatformLength};
-        ground->center = {0, -0.5f, PlatformLength / 2};
+        ground->SetSize({3 * LaneWidth, 1, PlatformLength});
+        ground->SetCenter({0, -0.5f, PlatformLength / 2});
         auto* platform = p->AddComponent<PlatformObject>();
         platform->collidableLeftSpawn = platform->collidableCenterSpawn = platform->collidableRightSpawn =
             true;
@@ -56,9 +56,9 @@ protected:
         GameObject* t = engine->Templates().CreateObject(name);
         t->SetLayer(Layers::NameToLayer(layer));
         auto* box = t->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = size;
-        box->center = {0, size.y / 2, 0};
+        box->SetTrigger(true);
+        box->SetSize(size);
+        box->SetCenter({0, size.y / 2, 0});
         t->AddComponent<T>();
         return t;
     }

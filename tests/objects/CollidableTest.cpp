@@ -148,7 +148,7 @@ TEST_F(CollidableTest, ACollectedCoinOfAPatternGoesBackIntoThePatternAndIsThereN
         coin->SetLayer(Layers::NameToLayer("Coin"));
         coin->transform().SetLocalPosition({0, 1, 3.0f * i});
         auto* box = coin->AddComponent<BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         coin->AddComponent<CoinObject>();
     }
     auto* placed = Place<CoinObject>(*pattern, platforms[0], 8, 2);

@@ -109,8 +109,8 @@ TEST_F(ObstacleTest, AShotDestroysADestructibleObstacleWhichThenLetsThePlayerThr
         hits.clear();
         Build();
         GameObject* shot = engine->Templates().CreateObject("Shot");
-        shot->AddComponent<SphereCollider>()->isTrigger = true;
-        shot->AddComponent<Rigidbody>()->isKinematic = true;
+        shot->AddComponent<SphereCollider>()->SetTrigger(true);
+        shot->AddComponent<Rigidbody>()->SetKinematic(true);
         auto* projectile = shot->AddComponent<Player::ProjectileObject>();
         for (GameObject* r : characterTemplates)
             r->AddComponent<Player::ProjectileManager>()->projectilePrefab = projectile;
@@ -152,9 +152,9 @@ protected:
         GameObject* t =
             Template<MovingObstacleObject>("Car " + std::to_string(++made), "Obstacle", {1.5f, 1, 3});
         auto* body = t->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        body->constraints =
-            int(RigidbodyConstraints::FreezePositionY) | int(RigidbodyConstraints::FreezeRotation);
+        body->SetUseGravity(false);
+        body->SetConstraints(
+            int(RigidbodyConstraints::FreezePositionY) | int(RigidbodyConstraints::FreezeRotation));
         auto* sound = t->AddComponent<AudioSource>();
         sound->playOnAwake = false;
         sound->clip = AudioClipRef("run loop");
@@ -255,13 +255,13 @@ TEST_F(MovingObstacleTest, PausingFreezesTheCarAndResumingDrivesOn) {
     ASSERT_TRUE(car->IsMoving());
     game->PauseGame(true);
     auto* body = car->GetComponent<Rigidbody>();
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(body->isKinematic());
     EXPECT_FALSE(car->enabled());
     float z = CarZ(car);
     StepSeconds(1);
     EXPECT_NEAR(CarZ(car), z, 1e-3f);
     game->PauseGame(false);
-    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(car->enabled());
     StepSeconds(0.5f);
     EXPECT_LT(CarZ(car), z - 3);
@@ -270,7 +270,7 @@ TEST_F(MovingObstacleTest, PausingFreezesTheCarAndResumingDrivesOn) {
     platforms[1]->Deactivate();
     EXPECT_FALSE(car->IsMoving());
     game->PauseGame(true);
-    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->isKinematic());
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
         generator->slotDistance = 2;
         GameObject* vehicle = GameObject::Create("Vehicle");
         vehicle->SetLayer(Layers::NameToLayer("Player"));
-        vehicle->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+        vehicle->AddComponent<CapsuleCollider>()->SetCenter({0, 1, 0});
         body = vehicle->AddComponent<Rigidbody>();
         player = vehicle->AddComponent<PlayerController>();
         input = GameObject::Create("Input")->AddComponent<InputController>();
@@ -65,8 +65,8 @@ protected:
         go->SetLayer(Layers::NameToLayer("Platform"));
         go->transform().SetPosition({0, 0, z});
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = {12, 1, 12};
-        box->center = {0, -0.5f, 0};
+        box->SetSize({12, 1, 12});
+        box->SetCenter({0, -0.5f, 0});
         auto* p = go->AddComponent<PlatformObject>();
         p->leftTurn = left;
         p->rightTurn = right;
@@ -91,14 +91,14 @@ TEST_F(PlayerRules, SetUpMendsOldSettingsAndTheBodyAndWaitsSwitchedOff) {
     player->jumpForce = 7;
     player->gravity = 0;
     player->jumpDownwardForce = -30;
-    body->useGravity = true;
-    body->isKinematic = false;
+    body->SetUseGravity(true);
+    body->SetKinematic(false);
     LogCapture log;
     Init();
     EXPECT_EQ(player->jumpHeight, 7);
     EXPECT_EQ(player->gravity, -30);
-    EXPECT_FALSE(body->useGravity);
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_FALSE(body->useGravity());
+    EXPECT_TRUE(body->isKinematic());
     for (const char* line : {"PlayerController.jumpForce is deprecated. Use jumpHeight instead.",
                              "PlayerController.jumpDownwardForce is deprecated. Use gravity instead.",
                              "The rigidbody no longer needs to use gravity. Disabling.",

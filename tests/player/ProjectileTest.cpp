@@ -27,10 +27,10 @@ protected:
     void LoadWithGun(const ShotSetup& s = {}) {
         Build();
         GameObject* shot = engine->Templates().CreateObject("Shot");
-        shot->AddComponent<SphereCollider>()->isTrigger = true;
-        shot->GetComponent<SphereCollider>()->radius = 0.2f;
-        shot->AddComponent<Rigidbody>()->isKinematic = true;
-        shot->GetComponent<Rigidbody>()->useGravity = false;
+        shot->AddComponent<SphereCollider>()->SetTrigger(true);
+        shot->GetComponent<SphereCollider>()->SetRadius(0.2f);
+        shot->AddComponent<Rigidbody>()->SetKinematic(true);
+        shot->GetComponent<Rigidbody>()->SetUseGravity(false);
         auto* projectile = shot->AddComponent<ProjectileObject>();
         projectile->speed = s.speed;
         projectile->destroyDistance = s.destroyDistance;
@@ -68,8 +68,8 @@ protected:
         w->SetLayer(Layers::NameToLayer(layer));
         w->transform().SetPosition({0, 1.5f, z});
         auto* box = w->AddComponent<BoxCollider>();
-        box->size = {6, 4, 1};
-        box->isTrigger = trigger;
+        box->SetSize({6, 4, 1});
+        box->SetTrigger(trigger);
         return w;
     }
 };

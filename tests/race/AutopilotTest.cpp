@@ -25,7 +25,7 @@ struct Pilot : ::testing::Test {
     void SetUp() override {
         car = GameObject::Create("car");
         car->transform().SetPosition({1.75f, 0.6f, 100});
-        car->AddComponent<BoxCollider>()->size = {1.8f, 1, 4.3f};
+        car->AddComponent<BoxCollider>()->SetSize({1.8f, 1, 4.3f});
         pilot = car->AddComponent<Autopilot>();
     }
 };
@@ -90,7 +90,7 @@ GameObject* Traffic(float x, float z, float speed) {
     go->AddComponent<TrafficLane>()->laneSpeeds.assign(4, speed);
     GameObject* body = GameObject::Create("Body");
     body->transform().SetParent(&go->transform());
-    body->AddComponent<BoxCollider>()->size = {1.8f, 1.5f, 4.6f};
+    body->AddComponent<BoxCollider>()->SetSize({1.8f, 1.5f, 4.6f});
     go->SetActive(true);
     go->transform().SetPosition({x, 0, z});
     return go;

@@ -67,7 +67,7 @@ TEST_F(Crash, ContactsOnOtherLayersDoNotEndTheRace) {
         crash->OnTriggerEnter(*Other(layer));
     Run(6);
     EXPECT_FALSE(manager->crashed());
-    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints, 0);
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(), 0);
     EXPECT_TRUE(control->canControl);
     EXPECT_TRUE(follow->enabled());
     EXPECT_FALSE(Preferences::HasKey("coin"));
@@ -78,7 +78,7 @@ TEST_F(Crash, TrafficEndsTheRaceInStages) {
     control->throttleInput = 1;
     crash->OnTriggerEnter(*Other("kocsi"));
     EXPECT_TRUE(manager->crashed());
-    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints,
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(),
               int(RigidbodyConstraints::FreezePositionY) | int(RigidbodyConstraints::FreezeRotationX));
     EXPECT_EQ(Preferences::GetInt("coin"), 10);
     Run(0.9f);

@@ -129,8 +129,8 @@ TEST_F(Scenery, DragonDrivesItsBodyForwardEachPhysicsStep) {
     auto* go = GameObject::Create("traffic");
     go->transform().SetPosition({-1.75f, 0, 300});
     auto* body = go->AddComponent<Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
+    body->SetKinematic(true);
+    body->SetUseGravity(false);
     go->AddComponent<dragon>()->speed = 20;
     Run(5);
     float z0 = go->transform().position().z;

@@ -57,8 +57,8 @@ protected:
         go->SetLayer(Layers::NameToLayer("Platform"));
         go->transform().SetPosition({0, 0, z});
         auto* ground = go->AddComponent<BoxCollider>();
-        ground->size = {6, 1, 20};
-        ground->center = {0, -0.5f, 10};
+        ground->SetSize({6, 1, 20});
+        ground->SetCenter({0, -0.5f, 10});
         platform = go->AddComponent<PlatformObject>();
         GameObject* tmpl = engine.Templates().Find(name, true);
         EXPECT_NE(tmpl, nullptr) << name;
@@ -91,8 +91,8 @@ TEST_F(RunCollidablesScene, EveryCharacterCarriesAKinematicBodyAndAGun) {
         ASSERT_NE(prefab, nullptr);
         auto* body = prefab->GetComponent<Rigidbody>();
         ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(body->isKinematic);
-        EXPECT_FALSE(body->useGravity);
+        EXPECT_TRUE(body->isKinematic());
+        EXPECT_FALSE(body->useGravity());
         auto* gun = prefab->GetComponent<Velmora::Player::ProjectileManager>();
         ASSERT_NE(gun, nullptr);
         EXPECT_TRUE(gun->projectilePrefab);

@@ -433,8 +433,8 @@ TEST_F(RunDriverScene, APitEndsTheRunAfterTheFrameWait) {
     pit->SetLayer(Layers::NameToLayer("Trigger"));
     pit->transform().SetPosition(player->transform().position());
     auto* volume = pit->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = {6, 4, 4};
+    volume->SetTrigger(true);
+    volume->SetSize({6, 4, 4});
     pit->AddComponent<Velmora::Player::DeathTrigger>();
     Step(3);
     EXPECT_FALSE(game->IsGameActive());
@@ -472,9 +472,9 @@ TEST_F(RunDriverScene, ASlidePassesUnderABarThatOtherwiseHits) {
         GameObject* bar = GameObject::Create("Bar");
         bar->SetLayer(Layers::NameToLayer("Obstacle"));
         auto* volume = bar->AddComponent<BoxCollider>();
-        volume->isTrigger = true;
-        volume->size = {2, 1, 0.4f};
-        volume->center = {0, 1.7f, 0};
+        volume->SetTrigger(true);
+        volume->SetSize({2, 1, 0.4f});
+        volume->SetCenter({0, 1.7f, 0});
         bar->AddComponent<Velmora::InfiniteObjects::ObstacleObject>();
         bar->transform().SetPosition({0, 0, 12});
         bool slid = false;

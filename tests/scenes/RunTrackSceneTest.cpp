@@ -347,8 +347,8 @@ struct RoadFootprint {
     float halfAcross, halfAlong, top;
     explicit RoadFootprint(const BoxCollider& slab) {
         const Transform& t = slab.transform();
-        centre = t.TransformPoint(slab.center);
-        Vector3 size = Vector3::Scale(slab.size, t.lossyScale()), forward = t.forward(), up = t.up();
+        centre = t.TransformPoint(slab.center());
+        Vector3 size = Vector3::Scale(slab.size(), t.lossyScale()), forward = t.forward(), up = t.up();
         across = Flat(t.right());
         along = Flat(forward);
         halfAcross = size.x / 2;
@@ -390,7 +390,7 @@ TEST_F(RunTrack, SceneryStaysOffTheRoadThroughEveryTurn) {
             if (p.type != ObjectType::Platform || p.location == ObjectLocation::Last) continue;
             OwnParts(*p.object, slabs);
             for (const BoxCollider* slab : slabs)
-                if (!slab->isTrigger) road.emplace_back(*slab);
+                if (!slab->isTrigger()) road.emplace_back(*slab);
         }
         std::set<const InfiniteObject*> now;
         for (const auto& p : placed) {

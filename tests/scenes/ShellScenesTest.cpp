@@ -326,12 +326,12 @@ TEST_F(ShellScenes, EachRaceHasPauseResumeRestartAndTheWayToTheGarage) {
         Run(0.3f);
         EXPECT_EQ(Time::timeScale(), 0);
         EXPECT_EQ(AudioListener::volume(), 0);
-        EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints,
+        EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(),
                   static_cast<int>(RigidbodyConstraints::FreezePositionY));
         Tap("Canvas/PausePanel/Resume");
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_EQ(AudioListener::volume(), 1);
-        EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints, 0);
+        EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(), 0);
         EXPECT_FALSE(Shown("Canvas/PausePanel"));
 
         Preferences::SetInt("multi", 1);
@@ -368,7 +368,7 @@ TEST_F(ShellScenes, OfflineTheRaceShowsTheNoticeFreezesAndCanBeResumed) {
     Tap("Canvas/NoInternet/Resume");
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(Shown("Canvas/NoInternet"));
-    EXPECT_EQ(GameObject::FindWithTag("kocsi")->GetComponent<Rigidbody>()->constraints, 0);
+    EXPECT_EQ(GameObject::FindWithTag("kocsi")->GetComponent<Rigidbody>()->constraints(), 0);
 }
 
 TEST_F(ShellScenes, ResultsShareTheScoreAndOfferAVideoWhoseRewardReturnsToTheGarage) {

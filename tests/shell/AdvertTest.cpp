@@ -126,7 +126,7 @@ TEST_F(Offline, WithoutInternetTheNoticeShowsAndTheRaceFreezes) {
     Run(0.2f);
     EXPECT_EQ(Time::timeScale(), 0);
     EXPECT_EQ(AudioListener::volume(), 0);
-    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints,
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(),
               static_cast<int>(RigidbodyConstraints::FreezePositionY));
 
     auto* resume = OnButton<GUIClickEventReceiver>("Resume", "GUIClickEventReceiver.OnClick");
@@ -135,7 +135,7 @@ TEST_F(Offline, WithoutInternetTheNoticeShowsAndTheRaceFreezes) {
     resume->GetComponent<Button>()->Press();
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(AudioListener::volume(), 1);
-    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints, 0);
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(), 0);
 }
 
 TEST_F(Offline, WithAConnectionNothingHappens) {
@@ -144,7 +144,7 @@ TEST_F(Offline, WithAConnectionNothingHappens) {
     EXPECT_FALSE(notice->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_EQ(AudioListener::volume(), 1);
-    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints, 0);
+    EXPECT_EQ(car->GetComponent<Rigidbody>()->constraints(), 0);
 }
 
 TEST_F(ShellTest, TheNoAdsFlagHidesItsButton) {

@@ -127,7 +127,7 @@ struct PausedRace : ClickButtons {
         resumeButton->pause = panel;
         Frame();
     }
-    int Constraints() const { return car->GetComponent<Rigidbody>()->constraints; }
+    int Constraints() const { return car->GetComponent<Rigidbody>()->constraints(); }
 };
 
 TEST_F(PausedRace, PauseFreezesAfterAQuarterSecondAndResumeUndoesIt) {

@@ -3,6 +3,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeInfo.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Velmora::Platform {
@@ -58,6 +59,13 @@ public:
     // Managers that read each other's state in OnStart declare where they stand; most keep 0.
     virtual int StartPriority() const { return 0; }
 
+    // Counts every change of a field an engine system keeps its own copy of (a collider's shape,
+    // a body's settings, an object's layer), so that such a copy can tell with one comparison that
+    // nothing changed since it last looked. Those fields have setters that note it; code writing
+    // fields by their description (loaders, editors) notes its change itself.
+    static std::uint64_t fieldChangeCount() { return fieldChanges_; }
+    static void NoteFieldChange() { ++fieldChanges_; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -69,6 +77,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyRequested_ = false;
+    static inline std::uint64_t fieldChanges_ = 0;
 };
 
 } // namespace Velmora::Platform

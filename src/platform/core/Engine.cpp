@@ -151,8 +151,9 @@ void Engine::NotifyEnabledChanged(Component* c) {
 
 void Engine::EndBuild(GameObject* root) {
     assert(buildDepth_ > 0);
-    // A tree built or copied field by field: its transforms were written without their setters.
+    // A tree built or copied field by field: its fields were written without their setters.
     Transform::NoteChange();
+    Component::NoteFieldChange();
     if (--buildDepth_ == 0 && root && root->scene().IsActive()) {
         root->RefreshActiveInHierarchy();
         RefreshActivation(*root);

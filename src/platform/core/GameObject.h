@@ -30,7 +30,10 @@ public:
     Transform& transform() const { return *transform_; }
     Scene& scene() const { return *scene_; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer & 31; }
+    void SetLayer(int layer) {
+        layer_ = layer & 31;
+        Component::NoteFieldChange();
+    }
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);

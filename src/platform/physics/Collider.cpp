@@ -50,22 +50,22 @@ Bounds Collider::bounds() const {
     const Transform& t = transform();
     Vector3 s = t.lossyScale();
     Quaternion r = t.rotation();
-    Vector3 c = t.TransformPoint(center);
+    Vector3 c = t.TransformPoint(center());
     if (const auto* box = dynamic_cast<const BoxCollider*>(this)) {
-        Vector3 h = Vector3::Scale(box->size, s) * 0.5f;
+        Vector3 h = Vector3::Scale(box->size(), s) * 0.5f;
         h = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
         return {c, RotatedExtents(r, h)};
     }
     if (const auto* sphere = dynamic_cast<const SphereCollider*>(this)) {
-        float rad = std::fabs(sphere->radius) * AbsMax3(s);
+        float rad = std::fabs(sphere->radius()) * AbsMax3(s);
         return {c, {rad, rad, rad}};
     }
     if (const auto* cap = dynamic_cast<const CapsuleCollider*>(this)) {
-        int axis = std::clamp(cap->direction, 0, 2);
+        int axis = std::clamp(cap->direction(), 0, 2);
         Vector3 across = s;
         across[axis] = 0;
-        float rad = std::fabs(cap->radius) * AbsMax3(across);
-        float half = std::max(0.0f, std::fabs(cap->height * s[axis]) * 0.5f - rad);
+        float rad = std::fabs(cap->radius()) * AbsMax3(across);
+        float half = std::max(0.0f, std::fabs(cap->height() * s[axis]) * 0.5f - rad);
         Vector3 dir;
         dir[axis] = 1;
         Vector3 a = r * dir * half;

@@ -10,8 +10,6 @@
 
 namespace Velmora::Platform {
 
-namespace {
-
 // A ray's segment, for box tests in fractions of its length.
 struct Segment {
     btVector3 from, invDir;
@@ -23,9 +21,13 @@ struct Segment {
     }
     // Whether it enters the proxy's box before that fraction of its length.
     bool Crosses(const btBroadphaseProxy& proxy, btScalar before) const {
-        const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
         btScalar t = 1;
-        return btRayAabb2(from, invDir, signs, bounds, t, 0, before);
+        return Enters(proxy.m_aabbMin, proxy.m_aabbMax, t, before);
+    }
+    // Whether it enters the box before that fraction, and where (below 0 when it starts inside).
+    bool Enters(const btVector3& lo, const btVector3& hi, btScalar& at, btScalar before = 1) const {
+        const btVector3 bounds[2] = {lo, hi};
+        return btRayAabb2(from, invDir, signs, bounds, at, 0, before);
     }
 };
 
@@ -60,8 +62,31 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
         child = index;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
     }
+
+    // What a hit leaves behind, kept while other boxes are tried.
+    struct Hit {
+        btScalar fraction;
+        const btCollisionObject* object;
+        btVector3 normal, point;
+        int child;
+    };
+    Hit Kept() const {
+        return {m_closestHitFraction, m_collisionObject, m_hitNormalWorld, m_hitPointWorld, child};
+    }
+    void Restore(const Hit& h) {
+        m_closestHitFraction = h.fraction;
+        m_collisionObject = h.object;
+        m_hitNormalWorld = h.normal;
+        m_hitPointWorld = h.point;
+        child = h.child;
+    }
+    void Forget() { Restore({1, nullptr, {0, 0, 0}, {0, 0, 0}, -1}); }
 };
 
+namespace {
+// How far before its object's own box a hit may lie: Bullet's ray test stops within a
+// centimetre of the surface, and the box bounds the surface.
+constexpr btScalar Slack = 0.1f;
 } // namespace
 
 // ---- the broadphase's rays -----------------------------------------------------------------
@@ -69,6 +94,7 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 RaySweep::RaySweep(const btVector3& worldMin, const btVector3& worldMax, unsigned maxHandles)
     : bt32BitAxisSweep3(worldMin, worldMax, maxHandles, nullptr, true) {
     crossed_.reserve(64);
+    order_.reserve(64);
 }
 
 btBroadphaseProxy* RaySweep::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
@@ -82,6 +108,12 @@ void RaySweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) 
     bt32BitAxisSweep3::destroyProxy(proxy, dispatcher);
 }
 
+RaySweep::Group& RaySweep::GroupOf(unsigned bits) {
+    for (Group& g : groups_)
+        if (g.bits == bits) return g;
+    return groups_.emplace_back(Group{bits, 0, 0});
+}
+
 // A full visit hands every box over in the order of the boxes' upper ends along the first axis;
 // the few this ray can hit go in that same order.
 void RaySweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
@@ -90,22 +122,77 @@ void RaySweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseR
     if (!aabbMin.isZero() || !aabbMax.isZero())
         return bt32BitAxisSweep3::rayTest(from, to, callback, aabbMin, aabbMax);
     if (stale_) {
-        entries_.clear();
-        for (unsigned i = 1; i < m_numHandles * 2u + 1; ++i)
-            if (m_pEdges[0][i].IsMax()) {
-                Handle* h = getHandle(m_pEdges[0][i].m_handle);
-                entries_.push_back({static_cast<unsigned>(h->m_collisionFilterGroup), h});
-            }
+        // A counting sort: how many boxes each set has, where its range starts, then the boxes.
+        for (Group& g : groups_) g.begin = g.end = 0;
+        unsigned last = m_numHandles * 2u + 1;
+        auto bitsOf = [this](unsigned edge) {
+            return static_cast<unsigned>(getHandle(m_pEdges[0][edge].m_handle)->m_collisionFilterGroup);
+        };
+        for (unsigned i = 1; i < last; ++i)
+            if (m_pEdges[0][i].IsMax()) ++GroupOf(bitsOf(i)).end;
+        std::size_t start = 0;
+        for (Group& g : groups_) {
+            g.begin = start;
+            start += g.end;
+            g.end = g.begin;
+        }
+        boxes_.resize(start);
+        for (unsigned i = 1; i < last; ++i)
+            if (m_pEdges[0][i].IsMax()) boxes_[GroupOf(bitsOf(i)).end++] = getHandle(m_pEdges[0][i].m_handle);
         stale_ = false;
     }
     Segment segment(from, to);
     crossed_.clear();
-    for (const Entry& e : entries_)
-        if ((e.group & rayMask) && segment.Crosses(*e.handle, 1)) crossed_.push_back(e.handle);
+    for (const Group& g : groups_)
+        if (g.bits & rayMask)
+            for (std::size_t i = g.begin; i < g.end; ++i)
+                if (segment.Crosses(*boxes_[i], 1)) crossed_.push_back(boxes_[i]);
     // Insertion sort: a ray crosses a handful of boxes.
     for (std::size_t i = 1; i < crossed_.size(); ++i)
         for (std::size_t j = i; j > 0 && crossed_[j]->m_maxEdges[0] < crossed_[j - 1]->m_maxEdges[0]; --j)
             std::swap(crossed_[j], crossed_[j - 1]);
+    if (nearest && nearestFirst && crossed_.size() > 1) return VisitNearestFirst(callback);
+    for (Handle* h : crossed_) callback.process(h);
+}
+
+// Visited in order, the boxes give the nearest hit, of equal ones the first visited, except that a
+// box is skipped when it starts past the nearest hit so far. The same hit is found here by trying
+// the boxes nearest first, each on its own, until the next starts past the nearest hit: the exact
+// test of the cars behind the first one in a lane is spared. Where the hit lies before its own
+// broadphase box (within the slack), the skipping could have left it out, and the boxes are
+// visited in order after all.
+void RaySweep::VisitNearestFirst(btBroadphaseRayCallback& callback) {
+    RayCallback& ray = *nearest;
+    const btVector3 slack(Slack, Slack, Slack);
+    order_.clear();
+    for (std::size_t i = 0; i < crossed_.size(); ++i) {
+        auto* obj = static_cast<const btCollisionObject*>(crossed_[i]->m_clientObject);
+        btVector3 lo, hi;
+        // The shape where it is now, which the exact test uses, rather than its broadphase box.
+        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+        btScalar at = 1;
+        if (ray.segment.Enters(lo - slack, hi + slack, at)) order_.emplace_back(at, i);
+    }
+    for (std::size_t i = 1; i < order_.size(); ++i)
+        for (std::size_t j = i; j > 0 && order_[j] < order_[j - 1]; --j) std::swap(order_[j], order_[j - 1]);
+    RayCallback::Hit best{};
+    std::size_t bestIndex = crossed_.size();
+    for (const auto& [at, i] : order_) {
+        if (bestIndex < crossed_.size() && at > best.fraction) break;
+        ray.Forget();
+        callback.process(crossed_[i]);
+        if (!ray.hasHit()) continue;
+        if (bestIndex == crossed_.size() || ray.m_closestHitFraction < best.fraction ||
+            (ray.m_closestHitFraction == best.fraction && i < bestIndex)) {
+            best = ray.Kept();
+            bestIndex = i;
+        }
+    }
+    ray.Forget();
+    if (bestIndex == crossed_.size()) return;
+    btScalar start = 1;
+    ray.segment.Enters(crossed_[bestIndex]->m_aabbMin, crossed_[bestIndex]->m_aabbMax, start);
+    if (start <= best.fraction) return ray.Restore(best);
     for (Handle* h : crossed_) callback.process(h);
 }
 
@@ -115,8 +202,10 @@ const btCollisionObject* PhysicsWorld::RayQuery(const btVector3& from, const btV
                                                 btVector3& normal, float& fraction, int& child) const {
     RayCallback cb(from, to, layerMask, hitTriggers, ignore);
     broadphase_->rayMask = layerMask;
+    broadphase_->nearest = &cb;
     world_->rayTest(from, to, cb);
     broadphase_->rayMask = ~0u;
+    broadphase_->nearest = nullptr;
     if (!cb.hasHit()) return nullptr;
     point = cb.m_hitPointWorld;
     normal = cb.m_hitNormalWorld;

@@ -148,12 +148,15 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
 // ---- the step ------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncBodies(bool consumeMoves) {
-    // With no transform changed since the last sync every body is where it was written.
+    // With no transform changed since the last sync every body is where it was written, and with
+    // no field changed every body has its settings.
     bool moved = Transform::changeCount() != syncedChanges_;
+    bool edited = Component::fieldChangeCount() != syncedFields_;
+    if (!moved && !edited && !consumeMoves) return;
     if (moved) ++stamp_;
     for (BodyProxy* bp : bodies_) {
         Rigidbody& rb = *bp->rb;
-        ApplyBodySettings(*bp);
+        if (edited) ApplyBodySettings(*bp);
         btRigidBody& body = *bp->body;
         if (moved) {
             bp->poseSlot = EvalPose(rb.transform(), bp->poseSlot);
@@ -187,86 +190,97 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
     }
 }
 
+void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved, bool edited) {
+    if (edited || !p.settled) {
+        Collider& c = *p.collider;
+        if (c.gameObject().layer() != p.layer || c.isTrigger() != p.trigger) {
+            // Same proxy, new filtering: the pair diff after this step sends the leaves and enters.
+            BodyProxy* body = p.body;
+            Detach(p);
+            p.layer = c.gameObject().layer();
+            p.trigger = c.isTrigger();
+            AttachTo(p, body);
+        }
+        p.settled = p.posed && ShapeFields(p) == p.shapeFields && c.center() == p.center;
+    }
+    if (!moved && p.settled) return;
+    p.poseSlot = EvalPose(*p.transform, p.poseSlot);
+    const PoseEntry& entry = poses_[static_cast<std::size_t>(p.poseSlot)];
+    // Unchanged since this collider last looked, whoever else looked at it since.
+    bool seen = entry.version == p.poseVersion;
+    p.poseVersion = entry.version;
+    if (seen && p.settled) return;
+    PlaceCollider(p, entry.pose);
+    p.settled = p.posed && p.collider->center() == p.center;
+}
+
+// Gives Bullet the collider's shape and placement where they changed.
+void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose) {
+    Collider& c = *p.collider;
+    p.shapeFields = ShapeFields(p);
+    std::array<float, 3> dims = DimsOf(p, pose);
+    bool reshaped = dims != p.dims;
+    if (reshaped) UpdateShape(p, dims);
+    if (p.object) {
+        if (reshaped || !pose.SamePlacement(p.pose) || c.center() != p.center) {
+            btTransform& placed = p.object->getWorldTransform();
+            // Turned as before: the basis made from that same rotation is kept.
+            btTransform next = SameBits(pose.rotation, p.pose.rotation)
+                                   ? btTransform(placed.getBasis(), ToBt(pose.TransformPoint(c.center())))
+                                   : ShapePlacement(p, pose);
+            p.pose = pose;
+            p.center = c.center();
+            p.object->setWorldTransform(next);
+            if (!p.body) world_->updateSingleAabb(p.object.get());
+        }
+        return;
+    }
+    BodyProxy& bp = *p.body;
+    if (reshaped) {
+        bp.compoundDirty = true;
+        return;
+    }
+    if (pose.SamePlacement(p.pose) && c.center() == p.center) return;
+    p.pose = pose;
+    p.center = c.center();
+    btTransform local;
+    if (&c.gameObject() == &bp.rb->gameObject()) {
+        local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, c.center())));
+    } else {
+        bp.poseSlot = EvalPose(bp.rb->transform(), bp.poseSlot);
+        const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
+        btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
+        local = bodyT.inverse() * ShapePlacement(p, pose);
+    }
+    if (local.getOrigin() == p.local.getOrigin() && local.getRotation() == p.local.getRotation()) return;
+    p.local = local;
+    if (p.childIndex >= 0 && p.childIndex < bp.compound->getNumChildShapes()) {
+        bp.compound->updateChildTransform(p.childIndex, local, true);
+        world_->updateSingleAabb(bp.body.get());
+    } else {
+        bp.compoundDirty = true;
+    }
+}
+
 void PhysicsWorld::SyncColliders() {
     // With no transform changed since the last sync no placement needs working out: only the
-    // colliders' own fields (layer, trigger, size, centre) are compared. The autopilot's rays
-    // within one step find it so.
+    // colliders' own fields (layer, trigger, size, centre) are compared, and with none of those
+    // changed either there is nothing to look at. The autopilot's rays within one step find it so.
     bool moved = Transform::changeCount() != syncedChanges_;
+    bool edited = Component::fieldChangeCount() != syncedFields_;
     ++stamp_;
     // Entries of transforms long gone pile up; start afresh now and then.
     if (poses_.size() > 4 * (colliders_.size() + bodies_.size()) + 4096) {
         poses_.clear();
         RehashPoses(poseSlots_.size());
     }
-    for (ColliderProxy* p : colliders_) {
-        Collider& c = *p->collider;
-        if (c.gameObject().layer() != p->layer || c.isTrigger != p->trigger) {
-            // Same proxy, new filtering: the pair diff after this step sends the leaves and enters.
-            BodyProxy* body = p->body;
-            Detach(*p);
-            p->layer = c.gameObject().layer();
-            p->trigger = c.isTrigger;
-            AttachTo(*p, body);
-        }
-        std::array<float, 3> fields = ShapeFields(*p);
-        bool same = p->posed && fields == p->shapeFields && c.center == p->center;
-        if (!moved && same) continue;
-        p->poseSlot = EvalPose(c.transform(), p->poseSlot);
-        const PoseEntry& entry = poses_[static_cast<std::size_t>(p->poseSlot)];
-        // Unchanged since this collider last looked, whoever else looked at it since.
-        bool seen = entry.version == p->poseVersion;
-        p->poseVersion = entry.version;
-        if (seen && same) continue;
-        p->shapeFields = fields;
-        WorldPose pose = entry.pose;
-        std::array<float, 3> dims = DimsOf(*p, pose);
-        bool reshaped = dims != p->dims;
-        if (reshaped) UpdateShape(*p, dims);
-        if (p->object) {
-            if (reshaped || !pose.SamePlacement(p->pose) || c.center != p->center) {
-                btTransform& placed = p->object->getWorldTransform();
-                // Turned as before: the basis made from that same rotation is kept.
-                btTransform next = SameBits(pose.rotation, p->pose.rotation)
-                                       ? btTransform(placed.getBasis(), ToBt(pose.TransformPoint(c.center)))
-                                       : ShapePlacement(*p, pose);
-                p->pose = pose;
-                p->center = c.center;
-                p->object->setWorldTransform(next);
-                if (!p->body) world_->updateSingleAabb(p->object.get());
-            }
-            continue;
-        }
-        BodyProxy& bp = *p->body;
-        if (reshaped) {
-            bp.compoundDirty = true;
-            continue;
-        }
-        if (pose.SamePlacement(p->pose) && c.center == p->center) continue;
-        p->pose = pose;
-        p->center = c.center;
-        btTransform local;
-        if (&c.gameObject() == &bp.rb->gameObject()) {
-            local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, c.center)));
-        } else {
-            bp.poseSlot = EvalPose(bp.rb->transform(), bp.poseSlot);
-            const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
-            btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
-            local = bodyT.inverse() * ShapePlacement(*p, pose);
-        }
-        if (local.getOrigin() == p->local.getOrigin() && local.getRotation() == p->local.getRotation())
-            continue;
-        p->local = local;
-        if (p->childIndex >= 0 && p->childIndex < bp.compound->getNumChildShapes()) {
-            bp.compound->updateChildTransform(p->childIndex, local, true);
-            world_->updateSingleAabb(bp.body.get());
-        } else {
-            bp.compoundDirty = true;
-        }
-    }
+    if (moved || edited)
+        for (ColliderProxy* p : colliders_) SyncCollider(*p, moved, edited);
     for (BodyProxy* bp : bodies_)
         if (bp->compoundDirty) RebuildCompound(*bp);
     retiredShapes_.clear();
     syncedChanges_ = Transform::changeCount();
+    syncedFields_ = Component::fieldChangeCount();
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -154,14 +154,14 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* obj, int child) {
 std::array<float, 3> PhysicsWorld::ShapeFields(const ColliderProxy& p) {
     switch (p.kind) {
     case ShapeKind::Box: {
-        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size;
+        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size();
         return {size.x, size.y, size.z};
     }
     case ShapeKind::Sphere:
-        return {static_cast<const SphereCollider*>(p.collider)->radius, 0, 0};
+        return {static_cast<const SphereCollider*>(p.collider)->radius(), 0, 0};
     case ShapeKind::Capsule: {
         const auto* c = static_cast<const CapsuleCollider*>(p.collider);
-        return {c->radius, c->height, static_cast<float>(c->direction)};
+        return {c->radius(), c->height(), static_cast<float>(c->direction())};
     }
     }
     return {};
@@ -172,21 +172,21 @@ std::array<float, 3> PhysicsWorld::DimsOf(const ColliderProxy& p, const WorldPos
     Vector3 s = pose.scale;
     switch (p.kind) {
     case ShapeKind::Box: {
-        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size;
+        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size();
         return {std::max(tiny, std::fabs(size.x * s.x) * 0.5f),
                 std::max(tiny, std::fabs(size.y * s.y) * 0.5f),
                 std::max(tiny, std::fabs(size.z * s.z) * 0.5f)};
     }
     case ShapeKind::Sphere: {
-        float r = static_cast<const SphereCollider*>(p.collider)->radius * AbsMax(AbsMax(s.x, s.y), s.z);
+        float r = static_cast<const SphereCollider*>(p.collider)->radius() * AbsMax(AbsMax(s.x, s.y), s.z);
         return {std::max(tiny, std::fabs(r)), 0, 0};
     }
     case ShapeKind::Capsule: {
         const auto* c = static_cast<const CapsuleCollider*>(p.collider);
-        int axis = std::clamp(c->direction, 0, 2);
+        int axis = std::clamp(c->direction(), 0, 2);
         float across = axis == 0 ? AbsMax(s.y, s.z) : (axis == 1 ? AbsMax(s.x, s.z) : AbsMax(s.x, s.y));
-        float r = std::max(tiny, std::fabs(c->radius * across));
-        float h = std::fabs(c->height * s[axis]);
+        float r = std::max(tiny, std::fabs(c->radius() * across));
+        float h = std::fabs(c->height() * s[axis]);
         return {r, std::max(h, 2 * r), static_cast<float>(axis)};
     }
     }
@@ -234,7 +234,7 @@ void PhysicsWorld::UpdateShape(ColliderProxy& p, const std::array<float, 3>& dim
 }
 
 btTransform PhysicsWorld::ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const {
-    return btTransform(ToBt(pose.rotation), ToBt(pose.TransformPoint(p.collider->center)));
+    return btTransform(ToBt(pose.rotation), ToBt(pose.TransformPoint(p.collider->center())));
 }
 
 // The sweep-and-prune broadphase fills in a new proxy's box only when it is next moved, and the
@@ -361,7 +361,7 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
         WorldPose pose = ComputePose(m->collider->transform());
         if (&m->collider->gameObject() == &bp.rb->gameObject())
             m->local = btTransform(btQuaternion::getIdentity(),
-                                   ToBt(Vector3::Scale(pose.scale, m->collider->center)));
+                                   ToBt(Vector3::Scale(pose.scale, m->collider->center())));
         else
             m->local = bodyT.inverse() * ShapePlacement(*m, pose);
         m->pose = pose;
@@ -424,16 +424,18 @@ void PhysicsWorld::AddCollider(Collider& c) {
         p->kind = kind;
     }
     p->collider = &c;
+    p->transform = &c.transform();
     p->alive = &c;
     p->id = nextId_++;
     p->layer = c.gameObject().layer();
-    p->trigger = c.isTrigger;
+    p->trigger = c.isTrigger();
     p->pose = ComputePose(c.transform());
     p->posed = true;
     std::array<float, 3> dims = DimsOf(*p, p->pose);
     if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
     c.physicsHandle = p->handle;
     colliders_.push_back(p);
+    syncedFields_ = ~std::uint64_t{0};
     // Room to switch every collider off, so that parking one never allocates.
     if (parked_.capacity() < colliderPool_.size()) parked_.reserve(2 * colliderPool_.size());
     BodyProxy* body = NearestBody(c);
@@ -532,9 +534,10 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->body->forceActivationState(DISABLE_DEACTIVATION);
     bp->written = pose;
     bp->hasWritten = true;
-    bp->kinematic = rb.isKinematic;
+    bp->kinematic = rb.isKinematic();
     rb.physicsHandle = bp->handle;
     bodies_.push_back(bp);
+    syncedFields_ = ~std::uint64_t{0};
     if (parkedBodies_.capacity() < bodyPool_.size()) parkedBodies_.reserve(2 * bodyPool_.size());
     // Colliders already in the world that this body now carries.
     std::vector<Collider*> carried = std::move(carriedSpare_);
@@ -598,10 +601,10 @@ void PhysicsWorld::DestroyBody(Rigidbody& rb) {
 void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
     Rigidbody& rb = *bp.rb;
     btRigidBody& body = *bp.body;
-    float mass = std::max(rb.mass, 1e-4f);
-    if (rb.isKinematic != bp.kinematic || mass != bp.mass) {
-        bool kinematicChanged = rb.isKinematic != bp.kinematic;
-        bp.kinematic = rb.isKinematic;
+    float mass = std::max(rb.mass(), 1e-4f);
+    if (rb.isKinematic() != bp.kinematic || mass != bp.mass) {
+        bool kinematicChanged = rb.isKinematic() != bp.kinematic;
+        bp.kinematic = rb.isKinematic();
         bp.mass = mass;
         bool inWorld = body.getBroadphaseHandle() != nullptr;
         if (kinematicChanged && inWorld) world_->removeRigidBody(&body);
@@ -622,10 +625,10 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
         body.updateInertiaTensor();
         RefreshBodyTag(bp);
         if (kinematicChanged && inWorld) AddBodyObject(&body, static_cast<int>(bp.tag.group), -1);
-        bp.gravity = !rb.useGravity; // re-apply below: adding resets the body's gravity
+        bp.gravity = !rb.useGravity(); // re-apply below: adding resets the body's gravity
     }
-    if (rb.useGravity != bp.gravity) {
-        bp.gravity = rb.useGravity;
+    if (rb.useGravity() != bp.gravity) {
+        bp.gravity = rb.useGravity();
         if (bp.gravity) {
             body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(ToBt(gravity_));
@@ -634,9 +637,9 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
             body.setGravity(btVector3(0, 0, 0));
         }
     }
-    if (rb.constraints != bp.constraints) {
-        bp.constraints = rb.constraints;
-        int c = rb.constraints;
+    if (rb.constraints() != bp.constraints) {
+        bp.constraints = rb.constraints();
+        int c = rb.constraints();
         btVector3 lin(c & 2 ? 0.0f : 1.0f, c & 4 ? 0.0f : 1.0f, c & 8 ? 0.0f : 1.0f);
         btVector3 ang(c & 16 ? 0.0f : 1.0f, c & 32 ? 0.0f : 1.0f, c & 64 ? 0.0f : 1.0f);
         body.setLinearFactor(lin);
@@ -645,10 +648,10 @@ void PhysicsWorld::ApplyBodySettings(BodyProxy& bp) {
         body.setAngularVelocity(body.getAngularVelocity() * ang);
         bp.frozenPosition = FromBt(body.getWorldTransform().getOrigin());
     }
-    if (rb.drag != bp.drag || rb.angularDrag != bp.angularDrag) {
-        bp.drag = rb.drag;
-        bp.angularDrag = rb.angularDrag;
-        body.setDamping(Damping(rb.drag), Damping(rb.angularDrag));
+    if (rb.drag() != bp.drag || rb.angularDrag() != bp.angularDrag) {
+        bp.drag = rb.drag();
+        bp.angularDrag = rb.angularDrag();
+        body.setDamping(Damping(rb.drag()), Damping(rb.angularDrag()));
     }
 }
 
@@ -664,7 +667,7 @@ void PhysicsWorld::RefilterAll() {
         RefreshBodyTag(*bp);
         world_->removeRigidBody(bp->body.get());
         AddBodyObject(bp->body.get(), static_cast<int>(bp->tag.group), -1);
-        bp->gravity = !bp->rb->useGravity;
+        bp->gravity = !bp->rb->useGravity();
         ApplyBodySettings(*bp);
     }
 }

@@ -45,6 +45,7 @@ struct WorldPose {
 
 struct BodyProxy;
 struct ColliderProxy;
+struct RayCallback;
 
 // Bumped whenever the layer table changes, so worlds re-filter their pairs.
 unsigned LayerTableVersion();
@@ -64,6 +65,7 @@ enum class ShapeKind { Box, Sphere, Capsule };
 struct ColliderProxy {
     PhysicsHandle handle; // its own, as its collider holds it
     Collider* collider = nullptr;
+    const Transform* transform = nullptr; // the collider's
     Ref<Collider> alive;
     std::uint32_t id = 0;
     ShapeKind kind = ShapeKind::Box;
@@ -87,6 +89,9 @@ struct ColliderProxy {
     // What Bullet was last given, so unchanged colliders cost a comparison.
     WorldPose pose;
     bool posed = false;
+    // The component's fields agreed with what was taken in from them at the last sync: until some
+    // field changes, a sync need not read them.
+    bool settled = false;
     Vector3 center;
     std::array<float, 3> dims{};
     std::array<float, 3> shapeFields{};             // the component's own size fields, as last read
@@ -135,14 +140,25 @@ public:
                  const btVector3& aabbMin, const btVector3& aabbMax) override;
     // The layers the next rays look for; set around a query.
     unsigned rayMask = ~0u;
+    // The query of the next rays, whose nearest hit is then searched for nearest box first; null
+    // for other rays, which visit the boxes in order. Set around a query.
+    RayCallback* nearest = nullptr;
+    // Off: every ray visits the boxes in order (a check on the search).
+    bool nearestFirst = true;
 
 private:
-    struct Entry {
-        unsigned group;
-        Handle* handle;
+    // The boxes of one set of layer bits, a range of `boxes_`; a ray looks only at the sets it
+    // asks for.
+    struct Group {
+        unsigned bits;
+        std::size_t begin, end;
     };
-    std::vector<Entry> entries_; // every box, rebuilt after boxes come or go
+    std::vector<Group> groups_;
+    std::vector<Handle*> boxes_; // every box by its layer bits, sorted again after boxes come or go
     std::vector<Handle*> crossed_;
+    std::vector<std::pair<btScalar, std::size_t>> order_; // where each crossed box starts, nearest first
+    Group& GroupOf(unsigned bits);
+    void VisitNearestFirst(btBroadphaseRayCallback& callback);
     bool stale_ = true;
 };
 
@@ -191,6 +207,7 @@ public:
                                       btVector3& normal, float& fraction, int& child) const;
 
     btDiscreteDynamicsWorld& dynamics() { return *world_; }
+    RaySweep& broadphase() { return *broadphase_; }
     // This game's gravity, which every step applies.
     Vector3 gravity() const { return Physics::gravity(); }
     float lastStep() const { return lastStep_; }
@@ -265,6 +282,8 @@ private:
     btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
+    void SyncCollider(ColliderProxy& p, bool moved, bool edited);
+    void PlaceCollider(ColliderProxy& p, const WorldPose& pose);
     void WriteBack();
     void CollectContacts();
     void Dispatch();
@@ -305,6 +324,9 @@ private:
     std::uint32_t stamp_ = 0;
     // Transform::changeCount() when the last sync ended.
     std::uint64_t syncedChanges_ = ~std::uint64_t{0};
+    // Component::fieldChangeCount() then; forgotten when a collider or body comes, which its
+    // first sync places.
+    std::uint64_t syncedFields_ = ~std::uint64_t{0};
     std::uint32_t nextId_ = 1;
     unsigned layerVersion_ = 0;
     Vector3 gravity_;

@@ -47,7 +47,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
         return;
     }
     if (bp->kinematic) return;
-    bp->body->setLinearVelocity(PhysicsWorld::ToBt(v) * FrozenMask(constraints));
+    bp->body->setLinearVelocity(PhysicsWorld::ToBt(v) * FrozenMask(constraints_));
 }
 
 Vector3 Rigidbody::localVelocity() const {
@@ -82,17 +82,17 @@ Quaternion Rigidbody::rotation() const {
 }
 
 void Rigidbody::SetConstraints(int mask) {
-    constraints = mask;
+    Set(constraints_, mask);
     if (BodyProxy* bp = Proxy(*this)) PhysicsWorld::Find(Engine::Current())->ApplyBodySettings(*bp);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
-    isKinematic = kinematic;
+    Set(isKinematic_, kinematic);
     if (BodyProxy* bp = Proxy(*this)) PhysicsWorld::Find(Engine::Current())->ApplyBodySettings(*bp);
 }
 
 void Rigidbody::SetUseGravity(bool on) {
-    useGravity = on;
+    Set(useGravity_, on);
     if (BodyProxy* bp = Proxy(*this)) PhysicsWorld::Find(Engine::Current())->ApplyBodySettings(*bp);
 }
 

@@ -27,21 +27,27 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 class Rigidbody : public Behaviour {
     VELMORA_COMPONENT(Rigidbody)
 public:
-    float mass = 1;
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
+    // The settings have setters so that the physics world learns of a change without comparing
+    // every body's settings before every ray. Mass and drag apply at the next step or ray; the
+    // others at once.
+    float mass() const { return mass_; }
+    void SetMass(float m) { Set(mass_, m); }
+    float drag() const { return drag_; }
+    void SetDrag(float d) { Set(drag_, d); }
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float d) { Set(angularDrag_, d); }
+    bool useGravity() const { return useGravity_; }
+    bool isKinematic() const { return isKinematic_; }
     // A mask of RigidbodyConstraints values.
-    int constraints = 0;
+    int constraints() const { return constraints_; }
 
     static void Describe(TypeBuilder& t) {
         Behaviour::Describe(t);
-        t.Field("mass", &Rigidbody::mass)
-            .Field("drag", &Rigidbody::drag)
-            .Field("angularDrag", &Rigidbody::angularDrag);
-        t.Field("useGravity", &Rigidbody::useGravity).Field("isKinematic", &Rigidbody::isKinematic);
-        t.Field("constraints", &Rigidbody::constraints);
+        t.Field("mass", &Rigidbody::mass_)
+            .Field("drag", &Rigidbody::drag_)
+            .Field("angularDrag", &Rigidbody::angularDrag_);
+        t.Field("useGravity", &Rigidbody::useGravity_).Field("isKinematic", &Rigidbody::isKinematic_);
+        t.Field("constraints", &Rigidbody::constraints_);
     }
 
     Vector3 velocity() const;
@@ -75,6 +81,16 @@ public:
 
 private:
     friend class PhysicsWorld;
+    template <typename T> static void Set(T& field, T value) {
+        field = value;
+        NoteFieldChange();
+    }
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
+    int constraints_ = 0;
     // Kept while the body is out of the world.
     Vector3 storedVelocity_;
     Vector3 storedAngularVelocity_;

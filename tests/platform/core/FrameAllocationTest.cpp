@@ -84,20 +84,20 @@ TEST(FrameAllocation, SwitchingPooledCollidersAndAKinematicBodyOffAndOnAllocates
         car = GameObject::Create("Traffic");
         car->transform().SetPosition({0, 1, 15.0f + 40 * i});
         auto* sensor = car->AddComponent<BoxCollider>();
-        sensor->size = {2, 2, 4};
-        sensor->isTrigger = true;
+        sensor->SetSize({2, 2, 4});
+        sensor->SetTrigger(true);
         auto* rb = car->AddComponent<Rigidbody>();
-        rb->isKinematic = true;
-        rb->useGravity = false;
+        rb->SetKinematic(true);
+        rb->SetUseGravity(false);
         GameObject* shell = GameObject::Create("Body", &car->transform());
-        shell->AddComponent<BoxCollider>()->size = {1.8f, 1.4f, 3.8f};
+        shell->AddComponent<BoxCollider>()->SetSize({1.8f, 1.4f, 3.8f});
         pooled.push_back(car);
         // A road piece: a trigger volume over a ground box and two rails.
         GameObject* road = GameObject::Create("Road");
         road->transform().SetPosition({0, 0, 35.0f + 40 * i});
         auto* volume = road->AddComponent<BoxCollider>();
-        volume->size = {6, 4, 10};
-        volume->isTrigger = true;
+        volume->SetSize({6, 4, 10});
+        volume->SetTrigger(true);
         Velmora::Bench::AddBox(road, "Ground", "Default", {0, -0.5f, 0}, {6, 1, 10}, false);
         Velmora::Bench::AddBox(road, "Rail", "Default", {-3.5f, 0.5f, 0}, {1, 1, 10}, false);
         Velmora::Bench::AddBox(road, "Rail", "Default", {3.5f, 0.5f, 0}, {1, 1, 10}, false);

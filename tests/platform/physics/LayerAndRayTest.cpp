@@ -1,6 +1,11 @@
 #include "PhysicsTestScene.h"
 
+#include "platform/physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
 
 namespace Velmora::Tests {
 namespace {
@@ -158,11 +163,73 @@ TEST(RayTies, OfTwoBoxesInOnePlaceTheFirstMadeIsHit) {
     }
 }
 
+// Rays look at the boxes they cross nearest first and stop early; a visit of every box in the
+// broadphase's order must find exactly the same hit, to the bit. The clutter has boxes in one
+// place, touching boxes, turned boxes, triggers, layers, and cars of several pieces, some moving.
+TEST(RayOrder, NearestFirstFindsWhatAVisitOfEveryBoxFinds) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    std::mt19937 random(11);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    const int layers[] = {Layers::NameToLayer("Wall"), Layers::NameToLayer("Floor"), 0};
+    for (int i = 0; i < 60; ++i) {
+        Vector3 at{uniform(-6, 6), uniform(-2, 2), uniform(0, 60)};
+        if (i % 7 == 0 && i > 0) at = GameObject::Find("box" + std::to_string(i - 1))->transform().position();
+        if (i % 7 == 1) at.z = std::floor(at.z);
+        GameObject* box = MakeBox("box" + std::to_string(i), at, {uniform(0.5f, 3), uniform(0.5f, 3), 1},
+                                  i % 9 == 4, layers[i % 3]);
+        if (i % 4 == 2) box->transform().SetEulerAngles({0, uniform(0, 90), uniform(0, 30)});
+    }
+    std::vector<Rigidbody*> cars;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* car = MakeBox("car" + std::to_string(i), {uniform(-6, 6), 0, uniform(0, 60)},
+                                  {1.8f, 1.2f, 4.5f}, false, layers[i % 3]);
+        MakeBox("cab" + std::to_string(i), car->transform().position() + Vector3{0, 1, -0.5f},
+                {1.5f, 0.8f, 2}, false, layers[(i + 1) % 3], &car->transform());
+        auto* rb = car->AddComponent<Rigidbody>();
+        rb->SetKinematic(i % 2 == 0);
+        rb->SetUseGravity(false);
+        cars.push_back(rb);
+    }
+    RaySweep& sweep = PhysicsWorld::Of(engine).broadphase();
+    int hits = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        for (std::size_t i = 0; i < cars.size(); ++i)
+            if (i % 2) cars[i]->SetVelocity({uniform(-3, 3), 0, uniform(-20, 20)});
+        engine.Step(0.02f);
+        for (int r = 0; r < 100; ++r) {
+            Vector3 origin{uniform(-7, 7), uniform(-2, 2), uniform(-5, 20)};
+            Vector3 direction = r % 2 ? Vector3{uniform(-0.2f, 0.2f), uniform(-0.1f, 0.1f), 1}
+                                      : Vector3{uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+            float length = r % 5 == 0 ? INFINITY : uniform(1, 80);
+            unsigned mask = r % 3 ? Physics::AllLayers : (1u << layers[r % 2]);
+            bool triggers = r % 4 == 0;
+            RaycastHit a, b;
+            sweep.nearestFirst = true;
+            bool first = Physics::Raycast(origin, direction, a, length, mask, triggers);
+            sweep.nearestFirst = false;
+            bool all = Physics::Raycast(origin, direction, b, length, mask, triggers);
+            ASSERT_EQ(first, all) << "frame " << frame << " ray " << r;
+            if (!first) continue;
+            ++hits;
+            EXPECT_EQ(a.collider, b.collider) << "frame " << frame << " ray " << r;
+            EXPECT_EQ(std::memcmp(&a.point, &b.point, sizeof a.point), 0)
+                << "frame " << frame << " ray " << r;
+            EXPECT_EQ(std::memcmp(&a.normal, &b.normal, sizeof a.normal), 0)
+                << "frame " << frame << " ray " << r;
+            EXPECT_EQ(std::memcmp(&a.distance, &b.distance, sizeof a.distance), 0);
+        }
+    }
+    sweep.nearestFirst = true;
+    // Most rays hit something, so the search had something to order.
+    EXPECT_GT(hits, 500);
+}
+
 TEST_F(RayFixture, AHitOnABodyNamesTheColliderOfThePieceHit) {
     GameObject* car = GameObject::Create("car");
     car->transform().SetPosition({10, 0, 0});
-    car->AddComponent<BoxCollider>()->size = {1, 1, 1};
-    car->AddComponent<Rigidbody>()->useGravity = false;
+    car->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    car->AddComponent<Rigidbody>()->SetUseGravity(false);
     MakeBox("bumper", {10, 0, 2}, {1, 1, 1}, false, wall, &car->transform());
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 0, 5}, {0, 0, -1}, hit));
@@ -213,8 +280,8 @@ TEST(CarriedColliders, ATriggerOnABodyPlacedByGameCodeIsFoundWhereItIsNow) {
     Engine engine;
     GameObject* go = MakeBox("volume", {0, 0, 5}, {2, 2, 1}, true);
     auto* rb = go->AddComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
     engine.Step(0.02f);
     RaycastHit hit;
     for (float z : {10.0f, 20.0f}) {
@@ -236,10 +303,10 @@ TEST(ColliderBounds, FollowShapeRotationAndScale) {
     EXPECT_NEAR(b.extents.z, 1, 1e-4f);
     GameObject* cap = GameObject::Create("cap");
     auto* c = cap->AddComponent<CapsuleCollider>();
-    c->radius = 0.5f;
-    c->height = 3;
-    c->direction = 2;
-    c->center = {0, 1, 0};
+    c->SetRadius(0.5f);
+    c->SetHeight(3);
+    c->SetDirection(2);
+    c->SetCenter({0, 1, 0});
     b = c->bounds();
     EXPECT_NEAR(b.extents.z, 1.5f, 1e-4f);
     EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
@@ -295,9 +362,9 @@ TEST(CarriedColliders, LocalMovesReparentingAndFieldChangesAreAllSeen) {
     box->transform().SetParent(&b->transform(), false);
     EXPECT_NEAR(nearest(), 69.5f, 1e-3f);
     Steps(engine, 3);
-    collider->size = {1, 1, 5};
+    collider->SetSize({1, 1, 5});
     EXPECT_NEAR(nearest(), 67.5f, 1e-3f);
-    collider->center = {0, 0, -10};
+    collider->SetCenter({0, 0, -10});
     EXPECT_NEAR(nearest(), 57.5f, 1e-3f);
     // Turned about: the box's offset of 20 now points back towards the ray.
     b->transform().SetLocalEulerAngles({0, 180, 0});

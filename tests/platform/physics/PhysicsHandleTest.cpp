@@ -69,9 +69,9 @@ TEST(PhysicsHandle, TheSelfCheckAgreesThroughEveryChangeOfAScene) {
         {"the body on", [&] { car->GetComponent<Rigidbody>()->SetEnabled(true); }},
         {"a piece resized",
          [&] {
-             roof->GetComponent<BoxCollider>()->size = {2, 0.3f, 1};
+             roof->GetComponent<BoxCollider>()->SetSize({2, 0.3f, 1});
          }},
-        {"a trigger turned solid", [&] { sensor->GetComponent<Collider>()->isTrigger = false; }},
+        {"a trigger turned solid", [&] { sensor->GetComponent<Collider>()->SetTrigger(false); }},
         {"a piece moved to another body", [&] { roof->transform().SetParent(&loose->transform()); }},
         {"a body destroyed", [&] { Destroy(car->GetComponent<Rigidbody>()); }},
         {"the scenery moved",

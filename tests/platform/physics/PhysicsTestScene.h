@@ -39,8 +39,8 @@ inline GameObject* MakeBox(const std::string& name, Vector3 position, Vector3 si
     go->SetLayer(layer);
     go->transform().SetPosition(position);
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetTrigger(trigger);
     return go;
 }
 
@@ -49,10 +49,10 @@ inline GameObject* MakeProbe(const std::string& name, Vector3 position, int laye
     GameObject* go = GameObject::Create(name);
     go->SetLayer(layer);
     go->transform().SetPosition(position);
-    go->AddComponent<SphereCollider>()->radius = radius;
+    go->AddComponent<SphereCollider>()->SetRadius(radius);
     auto* rb = go->AddComponent<Rigidbody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
     return go;
 }
 

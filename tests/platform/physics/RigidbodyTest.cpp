@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 GameObject* MakeBall(const std::string& name, Vector3 position, float radius = 0.5f) {
     GameObject* go = GameObject::Create(name);
     go->transform().SetPosition(position);
-    go->AddComponent<SphereCollider>()->radius = radius;
+    go->AddComponent<SphereCollider>()->SetRadius(radius);
     go->AddComponent<Rigidbody>();
     return go;
 }
@@ -72,7 +72,7 @@ TEST(Rigidbody, VelocityChangeInOwnAxesAndLocalVelocity) {
     ball->transform().SetEulerAngles({0, 90, 0});
     auto* rb = ball->GetComponent<Rigidbody>();
     rb->SetUseGravity(false);
-    rb->mass = 40;
+    rb->SetMass(40);
     rb->AddRelativeForce({0, 0, 5}, ForceMode::VelocityChange);
     EXPECT_TRUE(Vector3::Approximately(rb->velocity(), {5, 0, 0}, 1e-4f));
     EXPECT_TRUE(Vector3::Approximately(rb->localVelocity(), {0, 0, 5}, 1e-4f));
@@ -84,7 +84,7 @@ TEST(Rigidbody, KinematicBodiesMoveWhereToldAndPushDynamicOnes) {
     PhysicsTestGuard guard;
     Engine engine;
     GameObject* pusher = GameObject::Create("pusher");
-    pusher->AddComponent<BoxCollider>()->size = {2, 2, 2};
+    pusher->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
     auto* rb = pusher->AddComponent<Rigidbody>();
     rb->SetKinematic(true);
     GameObject* ball = MakeBall("ball", {0, 0, 3});

@@ -130,7 +130,7 @@ TEST_F(TriggerFixture, ATriggerOnAChildOfABodyTellsTheBodysObjectToo) {
     GameObject* car = GameObject::Create("car");
     car->transform().SetPosition({20, 0, 0});
     auto* rb = car->AddComponent<Rigidbody>();
-    rb->isKinematic = true;
+    rb->SetKinematic(true);
     car->AddComponent<ContactJournal>();
     GameObject* sensor = MakeBox("sensor", {20, 0, 2}, {1, 1, 1}, true, 0, &car->transform());
     sensor->AddComponent<ContactJournal>();

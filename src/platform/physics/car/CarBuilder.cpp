@@ -17,11 +17,11 @@ GameObject* CarBuilder::Build(const std::string& name, Vector3 position, Transfo
     car->SetLayer(layer);
     car->transform().SetPosition(position);
     auto* box = car->AddComponent<BoxCollider>();
-    box->size = {1.76f, 1.0f, 4.3f};
-    box->center = {0, 0.75f, 0};
+    box->SetSize({1.76f, 1.0f, 4.3f});
+    box->SetCenter({0, 0.75f, 0});
     auto* body = car->AddComponent<MeshRenderer>();
-    body->size = box->size;
-    body->offset = box->center;
+    body->size = box->size();
+    body->offset = box->center();
     body->color = {0.75f, 0.1f, 0.08f, 1};
     GameObject* cabin = GameObject::Create("Cabin", &car->transform());
     cabin->SetLayer(layer);
@@ -32,8 +32,8 @@ GameObject* CarBuilder::Build(const std::string& name, Vector3 position, Transfo
     glass->material = "glass";
 
     auto* rb = car->AddComponent<Rigidbody>();
-    rb->mass = 1200;
-    rb->angularDrag = 0.4f;
+    rb->SetMass(1200);
+    rb->SetAngularDrag(0.4f);
     auto* controller = car->AddComponent<CarController>();
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     Ref<Transform>* slots[4] = {&controller->frontLeftWheel, &controller->frontRightWheel,
@@ -65,7 +65,7 @@ void CarBuilder::BuildRoad(float z0, float z1, float width, Transform* parent) {
         GameObject* go = GameObject::Create("Road", parent);
         go->SetLayer(std::max(0, Layers::NameToLayer("Floor")));
         go->transform().SetPosition({0, -0.5f, z + len * 0.5f});
-        go->AddComponent<BoxCollider>()->size = {width, 1, len};
+        go->AddComponent<BoxCollider>()->SetSize({width, 1, len});
         auto* mesh = go->AddComponent<MeshRenderer>();
         mesh->size = {width, 1, len};
         mesh->color = {0.25f, 0.25f, 0.27f, 1};

@@ -163,7 +163,7 @@ void CarController::Build() {
     v->tuning.m_suspensionDamping = suspensionRelaxation;
     v->tuning.m_frictionSlip = tyreGrip;
     v->tuning.m_maxSuspensionTravelCm = suspensionRestLength * 100;
-    v->tuning.m_maxSuspensionForce = 20 * std::max(rb->mass, 1.0f) * world->gravity().Magnitude();
+    v->tuning.m_maxSuspensionForce = 20 * std::max(rb->mass(), 1.0f) * world->gravity().Magnitude();
     v->rays = std::make_unique<WheelRays>(world, bp->body.get());
     v->car = std::make_unique<btRaycastVehicle>(v->tuning, bp->body.get(), v->rays.get());
     v->car->setCoordinateSystem(0, 1, 2);
