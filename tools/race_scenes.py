@@ -160,8 +160,9 @@ def road_piece(theme_name, variant):
 
 # ---------------------------------------------------------------- traffic
 
-# m/s per lane, fast on the left: the cars of a lane share its speed, so they never run into each other.
-LANE_SPEEDS = [24.0, 19.0, 14.0, 9.0]
+# m/s per lane, fast on the left: the cars of a lane share its speed, so they never run into each other. The lanes
+# differ a lot, so cars side by side soon part and a wall of traffic across the road opens within seconds.
+LANE_SPEEDS = [34.0, 24.0, 14.0, 6.0]
 TRAFFIC_GAP = 45.0  # room a car wants in a lane, ahead and behind, to take it
 
 TRAFFIC = [
@@ -273,11 +274,12 @@ def car_look(car, into, wheels=True):
 
 # ---------------------------------------------------------------- race scenes
 
-# Each starter places three cars 290, 490 and 690 ahead of itself (each a little further at random); behind the
-# start line they put the first cars about a hundred metres up the road. The cars pick their own lanes.
-TRAFFIC_STARTERS = [(0.0, -200.0 + 25 * i) for i in range(8)]
-# The road fills up: one car more every 350 m driven, twenty more at most.
-TRAFFIC_GROWTH = dict(everyMetres=350, maxExtraCars=20, ahead=640)
+# Each starter places three cars 290, 490 and 690 ahead of itself (each a little further at random); from behind
+# the start line they put the first cars about a hundred metres up the road. The cars pick their own lanes.
+TRAFFIC_STARTERS = [(0.0, -200.0 + 25 * i) for i in range(12)]
+# The road fills up: one car more every 250 m driven, sixteen more at most (52 cars: about all the lanes hold with
+# the room each car wants).
+TRAFFIC_GROWTH = dict(everyMetres=250, maxExtraCars=16, ahead=640)
 
 
 def pool_holder(car):

@@ -190,8 +190,8 @@ bool SceneRenderer::Init() {
     return true;
 }
 
-const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material, bool flatFaces) const {
-    int index = (static_cast<int>(material) * 2 + (lighting_.fog ? 1 : 0)) * 2;
+const SceneRenderer::Program& SceneRenderer::ProgramFor(Material material, bool flatFaces, bool fog) const {
+    int index = (static_cast<int>(material) * 2 + (fog ? 1 : 0)) * 2;
     const Program& faceLit = programs_[index + 1];
     return flatFaces && faceLit.gl.id() ? faceLit : programs_[index];
 }
@@ -217,6 +217,7 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
     for (Batch& b : batches_) {
         b.instances.clear();
         b.depth.clear();
+        b.reach.clear();
     }
     lighting_ = Lighting{};
     bool haveLight = false;
@@ -277,6 +278,7 @@ void SceneRenderer::Collect(const Scene& scene, const ViewParams& view) {
             in.color[0] = mr->color.r, in.color[1] = mr->color.g, in.color[2] = mr->color.b,
             in.color[3] = mr->color.a;
             if (transparent) batch.depth.push_back(Vector3::Dot(centre - view.eye, forward));
+            batch.reach.push_back((centre - view.eye).Magnitude() + radius);
         }
     }
 }
@@ -296,9 +298,12 @@ void SceneRenderer::Render(const Scene& scene, const ViewParams& view) {
 }
 
 void SceneRenderer::Draw(const ViewParams& view) {
-    // Opaque batches first, then see-through ones far to near with depth writes off.
+    // Opaque batches first, then see-through ones far to near with depth writes off. Under fog, an
+    // opaque batch's instances wholly nearer than where the fog starts go first, drawn by a program
+    // without fog: their fog share is 0 at every pixel, so the per-pixel distance is saved.
     std::size_t total = 0;
     for (Batch& b : batches_) {
+        b.fogFree = 0;
         if (b.transparent && b.instances.size() > 1) {
             order_.resize(b.instances.size());
             std::iota(order_.begin(), order_.end(), std::size_t{0});
@@ -306,6 +311,14 @@ void SceneRenderer::Draw(const ViewParams& view) {
                       [&](std::size_t i, std::size_t j) { return b.depth[i] > b.depth[j]; });
             upload_.clear();
             for (std::size_t i : order_) upload_.push_back(b.instances[i]);
+            b.instances.swap(upload_);
+        } else if (!b.transparent && lighting_.fog) {
+            upload_.clear();
+            for (int fogged = 0; fogged < 2; ++fogged) {
+                for (std::size_t i = 0; i < b.instances.size(); ++i)
+                    if ((b.reach[i] < lighting_.fogStart) == (fogged == 0)) upload_.push_back(b.instances[i]);
+                if (fogged == 0) b.fogFree = upload_.size();
+            }
             b.instances.swap(upload_);
         }
         total += b.instances.size();
@@ -353,16 +366,20 @@ void SceneRenderer::Draw(const ViewParams& view) {
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
-            ProgramFor(b.material, b.mesh->flatFaces).gl.Use();
             glBindVertexArray(b.mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            for (GLuint a = 0; a < 4; ++a)
-                glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                      reinterpret_cast<void*>(offset * sizeof(Instance) + a * 16));
-            glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                    static_cast<GLsizei>(b.instances.size()));
-            offset += b.instances.size();
-            ++stats_.drawCalls;
+            const std::size_t counts[2] = {b.fogFree, b.instances.size() - b.fogFree};
+            for (int fogged = 0; fogged < 2; ++fogged) {
+                if (counts[fogged] == 0) continue;
+                ProgramFor(b.material, b.mesh->flatFaces, fogged == 1 && lighting_.fog).gl.Use();
+                for (GLuint a = 0; a < 4; ++a)
+                    glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                          reinterpret_cast<void*>(offset * sizeof(Instance) + a * 16));
+                glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                        static_cast<GLsizei>(counts[fogged]));
+                offset += counts[fogged];
+                ++stats_.drawCalls;
+            }
         }
     }
     glBindVertexArray(0);

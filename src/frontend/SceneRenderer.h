@@ -45,8 +45,9 @@ struct SceneRenderStats {
 };
 
 // Draws every active, enabled mesh renderer of a scene with one directional light and linear fog.
-// Renderers of the same primitive and material are drawn as one instanced call: on a software
-// rasteriser the number of draw calls, not triangles, sets the frame time.
+// Renderers of the same primitive and material are drawn as one instanced call (two under fog: those
+// wholly short of it and the rest). On a software rasteriser the frame time goes to the pixels'
+// shading, so each kind of surface gets a program holding only the work it needs.
 class SceneRenderer {
 public:
     SceneRenderer() = default;
@@ -75,6 +76,8 @@ private:
         bool transparent = false;
         std::vector<Instance> instances;
         std::vector<float> depth; // for back-to-front order of transparent batches
+        std::vector<float> reach; // the farthest any point of the instance can be from the eye
+        std::size_t fogFree = 0;  // the first this many instances lie wholly nearer than the fog
     };
     Batch& BatchFor(const GpuMesh* mesh, Material material, bool transparent);
     void Collect(const Platform::Scene& scene, const ViewParams& view);
@@ -87,8 +90,8 @@ private:
             uFog = -1;
     };
     static constexpr int kMaterials = 3;
-    // The program of a material under this frame's fog, for a mesh with or without flat faces only.
-    const Program& ProgramFor(Material material, bool flatFaces) const;
+    // The program of a material, for a mesh with or without flat faces only, with or without fog.
+    const Program& ProgramFor(Material material, bool flatFaces, bool fog) const;
 
     // By material, then without and with fog, then lit per pixel or per face (made for lit only).
     Program programs_[kMaterials * 2 * 2];

@@ -35,6 +35,8 @@ Autopilot* Autopilot::TakeOver() {
 
 void Autopilot::OnEnable() {
     targetLane_ = -1;
+    sincePlan_ = PlanEvery;
+    plan_ = {};
     // Sized once for a full road, so that driving allocates nothing.
     road_.resize(lanes.size());
     for (auto& lane : road_) lane.reserve(64);
@@ -67,66 +69,118 @@ void Autopilot::LookAtTheRoad(float z) {
 }
 
 Autopilot::Plan Autopilot::Evaluate(const Road& road, float x, int aimed, Plan plan, float speed) const {
-    // Across the road: still for the delay and a moment more, then at a steady sideways speed to the lane's
-    // line. Already moving that way, the car gets going sooner.
-    const float to = lanes[std::size_t(plan.lane)], distance = std::fabs(to - x),
-                side = to > x ? 1.0f : -1.0f;
-    const float going = std::clamp(sideVelocity_ * side / sideSpeed, 0.0f, 1.0f);
-    const float starts = plan.delay + (distance > 0.05f ? sideLag * (1 - going) : 0.0f);
-    const float arrives = starts + distance / sideSpeed;
+    // Along the road the car speeds up to its cruise.
+    const float top = std::max(speed, cruiseSpeed / 3.6f), rising = (top - speed) / acceleration;
+    auto along = [&](float t) {
+        float r = std::min(t, rising);
+        return speed * r + acceleration * r * r / 2 + top * (t - r);
+    };
+    // Across it, one or two moves: each waits for its delay and a moment more, then goes at a steady sideways
+    // speed to its lane's line. Already moving that way, the car gets going sooner.
+    struct Leg {
+        float start, end, from, to;
+    };
+    Leg legs[2];
+    int count = 0;
+    float at = x, t = 0, drift = sideVelocity_;
+    for (auto [lane, delay] : {std::pair{plan.lane, plan.delay}, std::pair{plan.then, plan.thenDelay}}) {
+        if (lane < 0) break;
+        float to = lanes[std::size_t(lane)], distance = std::fabs(to - at);
+        float going = std::clamp(drift * (to > at ? 1.0f : -1.0f) / sideSpeed, 0.0f, 1.0f);
+        float start = t + delay + (distance > 0.05f ? sideLag * (1 - going) : 0.0f);
+        legs[count++] = {start, start + distance / sideSpeed, at, to};
+        at = to;
+        t = legs[count - 1].end;
+        drift = 0;
+    }
+    const int last = plan.then >= 0 ? plan.then : plan.lane;
+    const float arrives = t;
     if (arrives > horizon) return plan;
-    // Whether the car keeps clear of car `c` from t0 to t1; the gap between them changes steadily.
+    // Whether the car keeps clear of car `c` from t0 to t1. The gap between them shrinks ever slower as the
+    // car speeds up: the ends, the end of the speeding up and the moment it matches the car's speed tell.
     auto clearOf = [&](const SeenCar& c, float t0, float t1) {
         float reach = halfLength_ + c.halfLength;
-        float ahead = reach + aheadMargin + closingMargin * std::max(speed - c.speed, 0.0f);
+        float lo = INFINITY, hi = -INFINITY, closing = 0;
+        float matched = (c.speed - speed) / acceleration;
+        for (float s : {t0, t1, std::clamp(rising, t0, t1), std::clamp(matched, t0, t1)}) {
+            float gap = c.z + c.speed * s - along(s);
+            lo = std::min(lo, gap);
+            hi = std::max(hi, gap);
+            closing = std::max(closing, std::min(speed + acceleration * s, top) - c.speed);
+        }
+        float ahead = reach + aheadMargin + closingMargin * std::max(closing, 0.0f);
         float behind = reach + 1 + closingMargin * std::max(c.speed - speed, 0.0f);
-        float a = c.z + (c.speed - speed) * t0, b = c.z + (c.speed - speed) * t1;
-        return std::max(a, b) <= -behind || std::min(a, b) >= ahead;
+        return hi <= -behind || lo >= ahead;
+    };
+    // When, between t0 and t1, the car overlaps lane `k`'s car `c`: standing at `from`, or moving from `from`
+    // to `to`.
+    auto checked = [&](int k, const SeenCar& c, float t0, float t1, float from, float to, float settle) {
+        float reach = halfWidth_ + c.halfWidth + sideMargin, lane = lanes[std::size_t(k)];
+        if (t1 <= t0 || from == to) return std::fabs(lane - from) >= reach || t1 <= t0 || clearOf(c, t0, t1);
+        float side = to > from ? 1.0f : -1.0f, distance = std::fabs(to - from), offset = (lane - from) * side;
+        float near = std::max(offset - reach, 0.0f), far = std::min(offset + reach, distance);
+        if (near > far) return true;
+        float speedAcross = distance / (t1 - t0);
+        float w0 = t0 + near / speedAcross;
+        float w1 = far < distance ? t0 + far / speedAcross : t1 + settle;
+        return clearOf(c, w0, w1);
     };
     for (int k = 0; k < int(road.size()); ++k) {
-        // Staying in its lane: braking for the car ahead there is the following's job.
-        if (distance < 0.3f && k == plan.lane) continue;
-        // Where along its way across the car overlaps the lane's cars: from `near` to `far` metres moved.
-        float offset = (lanes[std::size_t(k)] - x) * side;
         for (const SeenCar& c : road[std::size_t(k)]) {
-            float reach = halfWidth_ + c.halfWidth + sideMargin;
-            float near = std::max(offset - reach, 0.0f), far = std::min(offset + reach, distance);
-            if (near > far) continue;
-            float t0 = near <= 0 ? 0 : starts + near / sideSpeed;
-            float t1 = far < distance ? starts + far / sideSpeed : arrives + (k == plan.lane ? Settle : 0.0f);
-            if (!clearOf(c, t0, t1)) return plan;
+            // Standing in its lane before the first move (none: braking for the car ahead is the following's
+            // job), moving, standing between the moves, moving again.
+            bool clear = count == 0 || checked(k, c, 0, legs[0].start, x, x, 0);
+            for (int i = 0; i < count && clear; ++i) {
+                clear = checked(k, c, legs[i].start, legs[i].end, legs[i].from, legs[i].to,
+                                i == count - 1 && k == last ? Settle : 0.0f);
+                if (clear && i + 1 < count)
+                    clear = checked(k, c, legs[i].end, legs[i + 1].start, legs[i].to, legs[i].to, 0);
+            }
+            if (!clear) return plan;
         }
     }
-    // In its lane the car speeds up to its cruise and then follows the car ahead at that car's speed.
-    const float cruise = std::max(speed, cruiseSpeed / 3.6f);
-    const float there = speed * arrives;
-    float progress = there + cruise * (horizon - arrives), room = lookAhead;
-    for (const SeenCar& c : road[std::size_t(plan.lane)]) {
-        float gap = c.z + c.speed * arrives - there - halfLength_ - c.halfLength;
-        if (gap <= 0) continue; // beside or behind the car on arrival: checked above
-        if (cruise > c.speed) {
-            float caught = arrives + std::max(gap - followGap, 0.0f) / (cruise - c.speed);
-            if (caught < horizon)
-                progress = there + cruise * (caught - arrives) + c.speed * (horizon - caught);
+    // In its last lane the car follows the car ahead at that car's speed once it catches up with it.
+    float progress = along(horizon), room = lookAhead;
+    for (const SeenCar& c : road[std::size_t(last)]) {
+        float reach = halfLength_ + c.halfLength;
+        if (c.z + c.speed * arrives - along(arrives) <= reach) continue; // passed on the way: checked above
+        for (float s = arrives; s < horizon; s += 0.25f) {
+            if (c.z + c.speed * s - along(s) < reach + followGap) {
+                progress = along(s) + c.speed * (horizon - s);
+                break;
+            }
         }
-        room = std::min(room, c.z + c.speed * horizon - progress - halfLength_ - c.halfLength);
+        room = std::min(room, c.z + c.speed * horizon - progress - reach);
         break;
     }
     // The room left ahead at the end counts too: a lane that is open beyond the plan keeps the car going.
-    plan.progress = progress + roomGain * room - changeGain * float(std::abs(plan.lane - aimed));
+    int changes = std::abs(plan.lane - aimed) + (plan.then >= 0 ? std::abs(plan.then - plan.lane) : 0);
+    plan.progress = progress + roomGain * room - changeGain * float(changes);
     return plan;
 }
 
 Autopilot::Plan Autopilot::Best(const Road& road, float x, int aimed, float speed) const {
     // Part way across, the car carries on or turns back now; settled in a lane, it may also wait.
     const bool settled = std::fabs(lanes[std::size_t(aimed)] - x) < 0.3f;
+    const int n = int(road.size());
     Plan best = Evaluate(road, x, aimed, {aimed, 0}, speed);
-    for (int lane = 0; lane < int(road.size()); ++lane) {
-        if (lane == aimed) continue;
+    auto consider = [&](const Plan& p) {
+        Plan e = Evaluate(road, x, aimed, p, speed);
+        if (e.progress > best.progress) best = e;
+        return e;
+    };
+    for (int lane = 0; lane < n; ++lane) {
         for (float delay : Delays) {
             if (delay > 0 && !settled) break;
-            Plan p = Evaluate(road, x, aimed, {lane, delay}, speed);
-            if (p.progress > best.progress) best = p;
+            Plan one = lane == aimed ? Plan{aimed, delay} : consider({lane, delay});
+            if (lane != aimed && one.progress < 0) continue;
+            // And a second move on from there: around a car and back, or on across. (Settled in its lane, the
+            // car's own lane first is one move later.)
+            if (lane == aimed && settled) continue;
+            for (int then : {lane - 1, lane + 1}) {
+                if (then < 0 || then >= n) continue;
+                for (float wait : Delays) consider({lane, delay, then, wait});
+            }
         }
     }
     return best;
@@ -143,9 +197,14 @@ void Autopilot::OnFixedUpdate() {
     LookAtTheRoad(p.z);
     sideVelocity_ = v.x;
     if (targetLane_ < 0 || targetLane_ >= int(lanes.size())) targetLane_ = NearestLane(p.x);
-    Plan plan = Best(road_, p.x, targetLane_, speed);
-    // A plan that starts later keeps the car where it is for now.
-    if (plan.progress >= 0 && plan.delay == 0) targetLane_ = plan.lane;
+    // Planning afresh a few times a second is as quick as a driver's eye; the braking below looks every step.
+    if (++sincePlan_ >= PlanEvery) {
+        sincePlan_ = 0;
+        plan_ = Best(road_, p.x, targetLane_, speed);
+        // A plan that starts later keeps the car where it is for now.
+        if (plan_.progress >= 0 && plan_.delay == 0) targetLane_ = plan_.lane;
+    }
+    const Plan& plan = plan_;
     // Steer for a sideways speed that brings the car onto the lane's centre line and eases off there.
     float error = lanes[std::size_t(targetLane_)] - p.x;
     float wantedSide = Mathf::Clamp(laneChangeRate * error, -sideSpeed, sideSpeed);

@@ -26,6 +26,7 @@ public:
     float roomGain = 0.2f;       // what a metre of room ahead at the plan's end is worth, in metres driven
     float sideSpeed = 4.0f;      // m/s sideways in a lane change
     float sideLag = 0.35f;       // seconds before a lane change gets going
+    float acceleration = 2;      // m/s^2 the car speeds up at, as the plan reckons
     float laneChangeRate = 1.4f; // sideways speed per metre off the lane's centre, per second
     float steerGain = 0.3f;      // steering per m/s of sideways speed still to gain
 
@@ -37,7 +38,8 @@ public:
         t.Field("closingMargin", &Autopilot::closingMargin).Field("sideMargin", &Autopilot::sideMargin);
         t.Field("changeGain", &Autopilot::changeGain).Field("roomGain", &Autopilot::roomGain);
         t.Field("sideSpeed", &Autopilot::sideSpeed);
-        t.Field("sideLag", &Autopilot::sideLag).Field("laneChangeRate", &Autopilot::laneChangeRate);
+        t.Field("sideLag", &Autopilot::sideLag).Field("acceleration", &Autopilot::acceleration);
+        t.Field("laneChangeRate", &Autopilot::laneChangeRate);
         t.Field("steerGain", &Autopilot::steerGain);
     }
 
@@ -58,22 +60,26 @@ public:
         float speed;
     };
     using Road = std::vector<std::vector<SeenCar>>; // the cars of each lane, nearest first
-    // Moving over to lane `lane` after `delay` seconds, then following the car ahead in that lane.
+    // Moving over to lane `lane` after `delay` seconds, and then (unless `then` is -1) on to lane `then`
+    // after `thenDelay` more, then following the car ahead in the last lane.
     struct Plan {
         int lane = 0;
         float delay = 0;
+        int then = -1;
+        float thenDelay = 0;
         float progress = -1; // what the plan is worth, in metres driven; negative: the plan touches a car
     };
     // The plan for the car at `x` across the road and at `speed` along it, aiming for lane `aimed`: a change
     // of aim costs `changeGain` per lane.
     Plan Evaluate(const Road& road, float x, int aimed, Plan plan, float speed) const;
-    // The plan that drives furthest: every lane, starting now or a little later.
+    // The plan that drives furthest: to every lane, starting now or a little later, and on to a lane beside.
     Plan Best(const Road& road, float x, int aimed, float speed) const;
 
     int targetLane() const { return targetLane_; }
     static constexpr float BrakingDeceleration = 7; // m/s^2 at full brake
     // The deceleration needed before it brakes at all: below it, a lane change is the better answer.
-    static constexpr float BrakeFrom = 4.0f;
+    static constexpr float BrakeFrom = 6.5f;
+    static constexpr int PlanEvery = 3; // physics steps
 
 private:
     int NearestLane(float x) const;
@@ -81,6 +87,8 @@ private:
     int targetLane_ = -1;
     float halfLength_ = 2.5f, halfWidth_ = 1;
     float sideVelocity_ = 0; // the car's, as the plan starts
+    Plan plan_;
+    int sincePlan_ = 0;
     Road road_;
 };
 

@@ -10,6 +10,8 @@
 #include "race/dragon.h"
 #include "shell/Manager_Game.h"
 
+#include <algorithm>
+
 namespace Velmora::Game {
 
 using namespace Platform;
@@ -34,9 +36,32 @@ void CarCrash::OnTriggerEnter(Collider& other) {
         if (auto* drive = other.GetComponentInParent<dragon>()) hit = drive->speed;
         Vector3 v = body->velocity();
         if (v.z > ReboundShare * hit) body->SetVelocity({v.x * ReboundShare, v.y, ReboundShare * hit});
+        StandOff(*body, other);
     }
     StartRoutine(StopControls());
     StartRoutine(BackToMenu());
+}
+
+void CarCrash::StandOff(Rigidbody& body, const Collider& hit) {
+    // The contact is found after the step that made it, by when the car may have driven a little way into
+    // the one it hit: it is put back out, the shorter way (back along the road or off to the side), and
+    // stops moving sideways into it.
+    const auto* own = body.GetComponent<BoxCollider>();
+    if (!own || own->isTrigger() || hit.isTrigger()) return;
+    Bounds a = own->bounds(), b = hit.bounds();
+    float alongRoad = std::min(a.max().z, b.max().z) - std::max(a.min().z, b.min().z);
+    float across = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);
+    if (alongRoad <= 0 || across <= 0) return;
+    Vector3 p = body.transform().position();
+    if (alongRoad <= across) {
+        p.z += a.center.z < b.center.z ? -alongRoad : alongRoad;
+    } else {
+        float away = a.center.x < b.center.x ? -1.0f : 1.0f;
+        p.x += away * across;
+        Vector3 v = body.velocity();
+        if (v.x * away < 0) body.SetVelocity({-ReboundShare * v.x, v.y, v.z});
+    }
+    body.transform().SetPosition(p);
 }
 
 void CarCrash::Effects() {

@@ -5,6 +5,10 @@
 #include "platform/media/AudioClipRef.h"
 #include "platform/media/ParticleSystem.h"
 
+namespace Velmora::Platform {
+class Rigidbody;
+}
+
 namespace Velmora::Game {
 
 // On the player's race car, beside the car controller: touching traffic ends the race. The car is pinned to
@@ -39,6 +43,7 @@ public:
 
 private:
     void Effects();
+    void StandOff(Platform::Rigidbody& body, const Platform::Collider& hit);
     Platform::Routine StopControls();
     Platform::Routine BackToMenu();
 };

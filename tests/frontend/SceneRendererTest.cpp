@@ -279,6 +279,30 @@ TEST_F(SceneRendererTest, FacesAreLitAlikeWhateverTheShapeAndFromEitherSideOfAPl
     EXPECT_GT(seen[1][0].r, seen[0][0].r + 40);
 }
 
+// Shapes wholly nearer than the fog's start are drawn without fog; one that starts near but reaches
+// into the fog must still fade into it where it does.
+TEST_F(SceneRendererTest, AShapeReachingIntoTheFogFromNearerThanItsStartFadesWhereItReaches) {
+    camera->transform().SetPosition({0, 1, 0});
+    camera->transform().SetEulerAngles({10, 0, 0});
+    light->fog = true;
+    light->fogColor = {1, 1, 0, 1};
+    light->fogStart = 6;
+    light->fogEnd = 6.5f;
+    // From z = 0 to 10 under the camera: its centre is nearer than the fog, its far end is not.
+    Put(PrimitiveShape::Plane, {0, 0, 5}, {4, 1, 10}, {0.2f, 0.2f, 0.8f, 1}, "");
+    PixelImage image = Frame();
+    int far = -1, near = -1;
+    for (int y = 0; y < image.height; ++y)
+        if (!Near(PixelAt(image, 160, y), ToRgb(kSky.r, kSky.g, kSky.b), 4)) {
+            if (far < 0) far = y + 1;
+            near = y;
+        }
+    ASSERT_GT(near, far);
+    EXPECT_TRUE(Near(PixelAt(image, 160, far), {255, 255, 0}, 2));
+    Rgb ground = PixelAt(image, 160, near);
+    EXPECT_GT(ground.b, ground.r + 40);
+}
+
 TEST_F(SceneRendererTest, WithoutACameraTheFrameIsClearedAndNothingDrawn) {
     camera->SetEnabled(false);
     Put(PrimitiveShape::Box, {0, 0, 5}, {2, 2, 2}, {1, 0, 0, 1});

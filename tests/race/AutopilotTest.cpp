@@ -107,15 +107,18 @@ TEST_F(Pilot, SeesTheTrafficOnTheRoadAndSteersAroundIt) {
     EXPECT_FLOAT_EQ(lane->halfWidth(), 0.9f);
     EXPECT_FLOAT_EQ(lane->speed(), 14);
     auto* body = car->GetComponent<Rigidbody>();
-    for (int i = 0; i < 2; ++i) {
-        body->SetVelocity({0, 0, 40});
-        engine.Step(0.02f);
-    }
+    // It plans a few times a second.
+    auto drive = [&] {
+        for (int i = 0; i < 4; ++i) {
+            body->SetVelocity({0, 0, 40});
+            engine.Step(0.02f);
+        }
+    };
+    drive();
     EXPECT_EQ(pilot->targetLane(), 2) << "boxed in for now";
     // Once the car on the left is behind, the way is open.
     left->transform().SetPosition({-1.75f, 0, 90});
-    body->SetVelocity({0, 0, 40});
-    engine.Step(0.02f);
+    drive();
     EXPECT_EQ(pilot->targetLane(), 1);
     EXPECT_LT(control->steerInput, 0) << "steers left, towards lane 1";
     // Off the road, the cars are no longer seen.

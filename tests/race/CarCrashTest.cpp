@@ -2,6 +2,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
 #include "platform/media/AudioSource.h"
@@ -9,11 +11,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/car/CarCamera.h"
 #include "platform/physics/car/CarController.h"
+#include "race/kocsidestroy1.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace Velmora::Platform;
@@ -142,6 +146,56 @@ TEST(CrashInARace, TheFirstContactThrowsSparksAndTheCarBrakesToAStop) {
     EXPECT_FALSE(car->GetComponent<AudioSource>()->oneShots().empty()) << "the crash is heard";
     for (int i = 0; i < 200; ++i) engine.Step(Dt);
     EXPECT_LT(control->speed(), 5) << "the crashed car does not coast on into more traffic";
+}
+
+// Held on the throttle into the car ahead: the two cars touch and do not go into each other.
+TEST(CrashInARace, TheCarsTouchAndDoNotGoIntoEachOther) {
+    Preferences::OpenInMemory();
+    Preferences::DeleteAll();
+    Random::Seed(11);
+    Engine engine;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Dravik2"));
+    engine.Step(0);
+    GameObject* car = GameObject::FindWithTag("kocsi");
+    ASSERT_TRUE(car);
+    auto* control = car->GetComponent<CarController>();
+    auto* chassis = car->GetComponent<BoxCollider>();
+    ASSERT_TRUE(control && chassis && !chassis->isTrigger());
+    // The traffic car nearest ahead and its solid body.
+    auto nearestAhead = [&]() -> const Collider* {
+        const Collider* best = nullptr;
+        float z = car->transform().position().z, bestDz = 1e9f;
+        for (const auto& go : engine.ActiveScene().objects()) {
+            if (!go->activeInHierarchy() || !go->GetComponent<kocsidestroy1>()) continue;
+            float dz = go->transform().position().z - z;
+            if (dz > 3 && dz < bestDz) {
+                bestDz = dz;
+                best = go->transform().children()[0]->gameObject().GetComponent<BoxCollider>();
+            }
+        }
+        return best;
+    };
+    const Collider* target = nullptr;
+    double crashAt = -1;
+    float deepest = 0;
+    for (int f = 0; f < 40 * 60 && (crashAt < 0 || engine.time < crashAt + 1); ++f) {
+        if (crashAt < 0) target = nearestAhead();
+        if (target) {
+            float dx = target->transform().position().x - car->transform().position().x;
+            control->steerInput = std::clamp(0.4f * dx, -1.0f, 1.0f);
+        }
+        control->throttleInput = 1;
+        engine.Step(1.0f / 60);
+        if (crashAt < 0 && Manager_Game::instance->crashed()) crashAt = engine.time;
+        if (crashAt >= 0 && target && target->gameObject().activeInHierarchy()) {
+            Bounds a = chassis->bounds(), b = target->bounds();
+            float alongRoad = std::min(a.max().z, b.max().z) - std::max(a.min().z, b.min().z);
+            float across = std::min(a.max().x, b.max().x) - std::max(a.min().x, b.min().x);
+            deepest = std::max(deepest, std::min(alongRoad, across));
+        }
+    }
+    ASSERT_GE(crashAt, 0) << "driving into the car ahead ends the race";
+    EXPECT_LT(deepest, 0.05f) << "metres the car went into the one it hit";
 }
 
 } // namespace

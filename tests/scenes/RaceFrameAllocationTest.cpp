@@ -46,18 +46,17 @@ TEST(RaceFrameAllocation, AFrameThatMakesNoNewCopyAllocatesNothing) {
     int copiesBefore = TrafficCopies();
     long long stray = 0;
     int quiet = 0;
-    bool copied = false;
+    int sinceCopy = 3;
     for (int i = 0; i < 2400; ++i) {
         std::size_t objects = engine.ActiveScene().objects().size();
         long long before = Velmora::Bench::Allocations();
         engine.Step(1.0f / 60);
         long long made = Velmora::Bench::Allocations() - before;
         ASSERT_TRUE(Manager_Game::instance && !Manager_Game::instance->crashed()) << "crashed at frame " << i;
-        // A copy made during a physics step is first placed by the physics at the next one: that frame
-        // belongs to the copy too.
-        bool fresh = copied;
-        copied = engine.ActiveScene().objects().size() != objects;
-        if (copied || fresh) continue;
+        // A copy made during a physics step is first placed by the physics at the next one, which comes up
+        // to two frames later (the physics keeps its own 0.02 s step): those frames belong to the copy too.
+        sinceCopy = engine.ActiveScene().objects().size() != objects ? 0 : sinceCopy + 1;
+        if (sinceCopy <= 2) continue;
         stray += made;
         ++quiet;
     }

@@ -182,12 +182,12 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
         }
         if (f > 20 * Fps) {
             // Passing keeps the number of cars (only the growth with the distance adds some), and the pool
-            // reuses what it has. A car is spawned ahead (of a template drawn at random) before the passed
-            // one goes back, so a template's spares are those passed since it was last drawn: a couple each
-            // at most, never a copy per pass.
+            // reuses what it has. A car or road piece is spawned ahead (of a template drawn at random) before
+            // the one left behind goes back, so a template's spares are those gone back since it was last
+            // drawn: a few each at most (8 car and 3 road templates), never a copy per pass.
             ASSERT_EQ(c.activeCars, startCars + density->added());
             ASSERT_LE(c.allCars - c.activeCars, 2 * 8);
-            ASSERT_LE(c.allRoad - c.activeRoad, 3 + 3);
+            ASSERT_LE(c.allRoad - c.activeRoad, 3 * 3);
         }
     }
     Manager_Game* m = Manager_Game::instance;
