@@ -329,6 +329,12 @@ void GameManager::BackToMainMenu(bool restart) {
     else {
         if (cameraController) cameraController->ResetValues();
         if (Player::PlayerAnimation* look = PlayerLook()) look->ResetValues();
+        // The menu's view looks at the start, as in a fresh scene: the vehicle and the chaser back
+        // there and a new track in front of them, not the place the run ended.
+        if (runToClear) {
+            if (chaseController) chaseController->Reset(false);
+            OnBackToMenu.Raise();
+        }
     }
     if (guiManager) guiManager->ShowGUI(GUIState::MainMenu);
 }

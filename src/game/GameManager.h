@@ -48,6 +48,8 @@ public:
     CoinCollectedHandler OnCoinCollected;
     PowerUpHandler OnPowerUpActivated;
     GameOverHandler OnGameOver;
+    // The menu is back after a run that has ended: what the run left on the track is put away.
+    GenericHandler OnBackToMenu;
 
     // Starts or stops a component's hearing of the pause event of the run's game manager, if there
     // is one; starting twice still calls the handler once a pause.

@@ -152,6 +152,8 @@ void CameraController::Shake() {
 }
 
 void CameraController::ResetValues() {
+    // A shake left over from the run would tremble the menu's view away from its pose.
+    isShaking = false;
     transform().SetPosition(startPosition);
     transform().SetRotation(startRotation);
 }

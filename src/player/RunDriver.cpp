@@ -87,10 +87,12 @@ void RunDriver::Subscribe(bool on) {
         game->OnStartGame.Add(this, &RunDriver::OnStartGame);
         game->OnPauseGame.Add(this, &RunDriver::OnPauseGame);
         game->OnObstacleCollision.Add(this, &RunDriver::OnObstacleCollision);
+        game->OnBackToMenu.Add(this, &RunDriver::OnBackToMenu);
     } else {
         game->OnStartGame.Remove(this, &RunDriver::OnStartGame);
         game->OnPauseGame.Remove(this, &RunDriver::OnPauseGame);
         game->OnObstacleCollision.Remove(this, &RunDriver::OnObstacleCollision);
+        game->OnBackToMenu.Remove(this, &RunDriver::OnBackToMenu);
     }
     subscribed = on;
 }
@@ -99,16 +101,21 @@ void RunDriver::OnStartGame() {
     PlayerController* p = player.Get();
     if (!p) return;
     if (!p->IsInitialised()) p->Init();
-    // A restart has put the distance back to 0; a revive carries on from where the run ended.
-    if (p->totalMoveDistance > 0) {
+    // A revive carries on from where the run ended (the run's log counts it); any other start is
+    // a new run from the start.
+    GameManager* game = GameManager::instance;
+    const int revives = game ? game->runLog().revives : 0;
+    if (revives > revivesSeen) {
         p->reviveTime = Time::time();
-    } else if (ranBefore) {
+    } else if (ranBefore && !trackLaid) {
         // The vehicle is back at the start facing forward: lay the track afresh in front of it,
         // as the tutorial switch does, instead of running on a track that may head elsewhere or
         // have stopped growing.
         RebuildTrack();
     }
+    revivesSeen = revives;
     ranBefore = true;
+    trackLaid = false;
     // Obstacle contacts reach a running vehicle.
     p->SetEnabled(true);
     verticalSpeed = 0;
@@ -124,6 +131,16 @@ void RunDriver::OnStartGame() {
         look->ResetValues();
         look->Run();
     }
+}
+
+void RunDriver::OnBackToMenu() {
+    PlayerController* p = player.Get();
+    if (!p || !p->IsInitialised()) return;
+    // The next run clears the vehicle's run state; until then it idles at the start.
+    p->transform().SetPosition(p->startPosition);
+    p->transform().SetRotation(p->startRotation);
+    RebuildTrack();
+    trackLaid = true;
 }
 
 void RunDriver::RebuildTrack() {

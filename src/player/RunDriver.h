@@ -80,6 +80,7 @@ private:
     void StartSlide();
     void Subscribe(bool on);
     void OnStartGame();
+    void OnBackToMenu();
     void RebuildTrack();
     void OnPauseGame(bool paused);
     void OnObstacleCollision(InfiniteObjects::ObstacleObject* obstacle, Platform::Vector3 position);
@@ -91,6 +92,10 @@ private:
     bool subscribed = false;
     // A run has started in this scene before, so a fresh start is a restart.
     bool ranBefore = false;
+    // The menu has laid the next run's track already.
+    bool trackLaid = false;
+    // Revives of the current run when it last (re)started.
+    int revivesSeen = 0;
     float verticalSpeed = 0;
     float turnRequestTime = -1e9f;
     float lastHitTime = -1e9f;

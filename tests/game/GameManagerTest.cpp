@@ -281,8 +281,8 @@ TEST_F(GameManagerTest, BackToMainMenuFromPauseEndsTheRunFromTheEndPanelOnlyShow
     Journal().clear();
     game->BackToMainMenu(false);
     EXPECT_EQ(raised, (Strings{"false"}));
-    EXPECT_EQ(Journal(),
-              (Strings{"input.GameOver", "player.GameOver(Quit)", "chase.GameOver(Quit)", "gui.MainMenu"}));
+    EXPECT_EQ(Journal(), (Strings{"input.GameOver", "player.GameOver(Quit)", "chase.GameOver(Quit)",
+                                  "chase.Reset(false)", "gui.MainMenu"}));
     EXPECT_FALSE(game->IsGamePaused());
     EXPECT_FALSE(game->IsGameActive());
     EXPECT_FALSE(input->enabled());
@@ -294,7 +294,8 @@ TEST_F(GameManagerTest, BackToMainMenuFromPauseEndsTheRunFromTheEndPanelOnlyShow
     raised.clear();
     data->AddToScore(30);
     game->BackToMainMenu(false);
-    EXPECT_EQ(Journal(), (Strings{"gui.MainMenu"}));
+    // The chaser goes back to where it waits before a run.
+    EXPECT_EQ(Journal(), (Strings{"chase.Reset(false)", "gui.MainMenu"}));
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(data->GetScore(), 30) << "the ended run's numbers stay until the next start";
     // The next start from the menu begins at nothing.

@@ -2,6 +2,8 @@
 // pause holds it and the menu brings the menu view back.
 
 #include "game/GameManager.h"
+#include "generator/InfiniteObjectGenerator.h"
+#include "objects/InfiniteObject.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -11,6 +13,7 @@
 #include "platform/data/SceneManager.h"
 #include "platform/services/Screen.h"
 #include "player/CameraController.h"
+#include "player/ChaseController.h"
 #include "player/PlayerController.h"
 
 #include "ShippedScene.h"
@@ -96,6 +99,53 @@ TEST_F(RunCameraScene, ARunGlidesFromTheMenuViewToBehindAndAboveTheVehicle) {
     Step(10);
     EXPECT_TRUE(camera->enabled());
     EXPECT_EQ(camera->transform().position(), menu);
+}
+
+// After a run that ended away from the start (a lane over, round a junction), the menu shows what
+// a fresh scene shows: the vehicle, the chaser and a new track at the start, in the menu's view.
+TEST_F(RunCameraScene, BackAtTheMenuAfterARunTheViewIsOfTheStartAgain) {
+    using Velmora::InfiniteGenerator::InfiniteObjectGenerator;
+    using Velmora::Player::ChaseController;
+    InfiniteObjectGenerator* generator = InfiniteObjectGenerator::instance.Get();
+    ChaseController* chaser = ChaseController::instance.Get();
+    ASSERT_TRUE(generator && chaser);
+    auto firstPlatform = [&] {
+        std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
+        generator->GetPlacedPieces(pieces);
+        for (const auto& piece : pieces)
+            if (piece.type == ObjectType::Platform && piece.location == ObjectLocation::Center)
+                return piece.object->transform().position();
+        return Vector3(1e9f, 1e9f, 1e9f);
+    };
+    const Vector3 menu = camera->transform().position(), vehicle = player->transform().position();
+    const Vector3 track = firstPlatform(), chaserAt = chaser->transform().position();
+
+    game->StartGame(false);
+    Step();
+    player->ChangeSlots(true);
+    Step(240);
+    player->Turn(true, false); // off the track: the run ends there
+    Step(180);
+    ASSERT_FALSE(game->IsGameActive());
+    ASSERT_NE(player->transform().position(), vehicle);
+    game->DeclineRevive();
+    game->BackToMainMenu(false);
+    Step(10);
+
+    EXPECT_EQ(camera->transform().position(), menu);
+    EXPECT_TRUE(Vector3::Approximately(player->transform().position(), vehicle, 1e-4f));
+    EXPECT_TRUE(Vector3::Approximately(player->transform().forward(), Vector3::Forward(), 1e-4f));
+    EXPECT_TRUE(Vector3::Approximately(chaser->transform().position(), chaserAt, 1e-4f));
+    EXPECT_TRUE(Vector3::Approximately(firstPlatform(), track, 1e-3f)) << "a fresh track from the start";
+    EXPECT_TRUE(Vector3::Approximately(generator->GetSpawnDirection(), Vector3::Forward(), 1e-4f));
+
+    // The next run starts on that track, gliding from the menu view.
+    game->StartGame(false);
+    Step();
+    EXPECT_TRUE(camera->IsTransitioning());
+    EXPECT_TRUE(Vector3::Approximately(firstPlatform(), track, 0.5f));
+    Step(60);
+    EXPECT_TRUE(game->IsGameActive());
 }
 
 } // namespace
