@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace Velmora::InfiniteGenerator {
 
@@ -262,11 +263,12 @@ PlatformObject* InfiniteObjectGenerator::SpawnObjects(ObjectLocation location, V
     spawnData.turnSpawned = bool(turnPlatform[L(location)]);
     const int index = infiniteObjectManager->GetNextObjectIndex(ObjectType::Platform, spawnData);
     if (index == -1) {
+        const float distance = infiniteObjectHistory->GetTotalDistance(false);
+        if (std::exchange(stalledAt[L(location)], distance) == distance) return nullptr;
         std::string message =
             "Unable to spawn platform. No platforms can be spawned based on the probability rules at "
             "distance " +
-            Number(infiniteObjectHistory->GetTotalDistance(false)) + " within section " +
-            std::to_string(spawnData.section);
+            Number(distance) + " within section " + std::to_string(spawnData.section);
         if (spawnData.sectionTransition)
             message += " (Transitioning from section " + std::to_string(spawnData.prevSection) + ")";
         Log::Info(message);
@@ -482,10 +484,16 @@ void InfiniteObjectGenerator::MoveObjects(float moveDistance) {
 
 void InfiniteObjectGenerator::TransitionHeight(float amount) {
     const Vector3 down = Vector3::Up() * amount;
-    for (ObjectLocation location : Locations)
-        for (bool scenery : {false, true})
-            if (InfiniteObject* top = infiniteObjectHistory->GetTopInfiniteObject(location, scenery))
-                top->GetTransform()->SetPosition(top->GetTransform()->position() - down);
+    auto lower = [&down](InfiniteObject* top) {
+        if (top) top->GetTransform()->SetPosition(top->GetTransform()->position() - down);
+    };
+    // The whole track, the pieces left behind a junction too: the vehicle may still be on one (a
+    // curve it is rounding, the junction itself).
+    for (bool scenery : {false, true}) {
+        for (ObjectLocation location : Locations)
+            lower(infiniteObjectHistory->GetTopInfiniteObject(location, scenery));
+        lower(infiniteObjectHistory->GetTopTurnInfiniteObject(scenery));
+    }
     if (Player::PlayerController* player = playerController.Get()) player->TransitionHeight(amount);
     if (Player::ChaseController* chase = chaseController.Get()) chase->TransitionHeight(amount);
 }
@@ -558,6 +566,7 @@ void InfiniteObjectGenerator::ResetValues() {
     if (!ready) return;
     moveDirection = spawnDirection = Vector3::Forward();
     wrongMoveDistance = 0;
+    stalledAt.fill(-1);
     for (auto& junction : turnPlatform) junction.Reset();
     stopObjectSpawns = false;
     spawnData.section = 0;
@@ -602,28 +611,42 @@ PlatformObject* InfiniteObjectGenerator::GetTurnPlatform(ObjectLocation location
     return turnPlatform[L(location)].Get();
 }
 
+namespace {
+// Appends a chain of pieces from its bottom up, each platform followed by what stands on it.
+void AddChain(std::vector<InfiniteObjectGenerator::PlacedPiece>& out, const InfiniteObject* bottom,
+              ObjectLocation location) {
+    for (const InfiniteObject* piece = bottom; piece; piece = piece->GetInfiniteObjectParent()) {
+        out.push_back({piece, piece->GetObjectType(), location});
+        // Collidables stand on platforms, as children of their nodes.
+        if (piece->GetObjectType() != ObjectType::Platform) continue;
+        for (const Platform::Transform* child : piece->GetTransform()->children()) {
+            const auto* on = child->gameObject().GetComponent<InfiniteObject>();
+            if (on && on->GetObjectType() != ObjectType::Platform &&
+                on->GetObjectType() != ObjectType::Scene && on->IsActive())
+                out.push_back({on, on->GetObjectType(), location});
+        }
+    }
+}
+} // namespace
+
 void InfiniteObjectGenerator::GetPlacedPieces(std::vector<PlacedPiece>& out) const {
     out.clear();
     if (!ready) return;
     const InfiniteObjectHistory& history = *infiniteObjectHistory;
-    auto walk = [&out](const InfiniteObject* bottom, ObjectLocation location) {
-        for (const InfiniteObject* piece = bottom; piece; piece = piece->GetInfiniteObjectParent()) {
-            out.push_back({piece, piece->GetObjectType(), location});
-            // Collidables stand on platforms, as children of their nodes.
-            if (piece->GetObjectType() != ObjectType::Platform) continue;
-            for (const Platform::Transform* child : piece->GetTransform()->children()) {
-                const auto* on = child->gameObject().GetComponent<InfiniteObject>();
-                if (on && on->GetObjectType() != ObjectType::Platform &&
-                    on->GetObjectType() != ObjectType::Scene && on->IsActive())
-                    out.push_back({on, on->GetObjectType(), location});
-            }
-        }
-    };
     for (bool scenery : {false, true}) {
         for (ObjectLocation location : Locations)
-            walk(history.GetBottomInfiniteObject(location, scenery), location);
-        walk(history.GetBottomTurnInfiniteObject(scenery), ObjectLocation::Last);
+            AddChain(out, history.GetBottomInfiniteObject(location, scenery), location);
+        AddChain(out, history.GetBottomTurnInfiniteObject(scenery), ObjectLocation::Last);
     }
+}
+
+void InfiniteObjectGenerator::GetPlacedPieces(std::vector<PlacedPiece>& out, ObjectLocation location) const {
+    out.clear();
+    if (!ready) return;
+    if (location == ObjectLocation::Last)
+        AddChain(out, infiniteObjectHistory->GetBottomTurnInfiniteObject(false), location);
+    else
+        AddChain(out, infiniteObjectHistory->GetBottomInfiniteObject(location, false), location);
 }
 
 std::uint64_t InfiniteObjectGenerator::TrackHash() const {

@@ -98,6 +98,9 @@ public:
         ObjectLocation location;
     };
     void GetPlacedPieces(std::vector<PlacedPiece>& out) const;
+    // The same for one location's track only (its platforms and what stands on them, no scenery),
+    // nearest first.
+    void GetPlacedPieces(std::vector<PlacedPiece>& out, ObjectLocation location) const;
 
 private:
     // The local index of the platform (or scenery) template of that name, or -1.
@@ -131,6 +134,9 @@ private:
     std::array<int, 3> turnIndex{};
     std::array<Platform::Ref<InfiniteObjects::SceneObject>, 3> turnScene;
     std::array<int, 3> sceneTurnIndex{};
+    // Where along its track each location last could not lay a platform: the rules are tried again
+    // every frame until one fits, and that is told once.
+    std::array<float, 3> stalledAt{-1, -1, -1};
     std::vector<Vector3> platformSizes, sceneSizes;
     float largestSceneLength = 0;
     std::vector<Vector3> platformStartPosition, sceneStartPosition;

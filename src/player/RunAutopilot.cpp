@@ -168,45 +168,232 @@ void RunAutopilot::AddHazard(Hazard hazard) {
     hazards_.push_back(hazard);
 }
 
+namespace {
+// A curve the vehicle follows by its control points.
+bool Curved(const PlatformObject& platform) {
+    return platform.curveLength > 0 && platform.controlPoints.size() >= 2;
+}
+} // namespace
+
 void RunAutopilot::Sense(const Frame& frame) {
     hazards_.clear();
     for (auto& c : cover_) c.clear();
     for (int& c : coins_) c = 0;
     InfiniteObjectGenerator& generator = *InfiniteObjectGenerator::instance;
-    generator.GetPlacedPieces(pieces_);
-    float slot = generator.slotDistance;
-    for (const auto& piece : pieces_) {
-        if (piece.location != Game::ObjectLocation::Center) continue;
-        if (piece.type == Game::ObjectType::Obstacle) {
-            SenseObstacle(frame, *piece.object);
-        } else if (piece.type == Game::ObjectType::Coin) {
-            Vector3 d = piece.object->transform().position() - frame.origin;
-            float along = Vector3::Dot(d, frame.forward);
-            if (along < 0 || along > CoinLookAhead * frame.speed) continue;
-            float lateral = Vector3::Dot(piece.object->transform().position() - frame.centre, frame.right);
-            int lane = static_cast<int>(std::lround(lateral / std::max(slot, 0.01f)));
-            if (lane >= -1 && lane <= 1) coins_[lane + 1] += 1;
-        }
+    generator.GetPlacedPieces(pieces_, Game::ObjectLocation::Center);
+    PlaceCorners(pieces_);
+    // Round a curve turned onto, the curve went with the track left behind, and the centre track
+    // starts past its way out.
+    const PlatformObject* rounding = player->followCurve ? player->GetPlatform() : nullptr;
+    if (rounding && !Curved(*rounding)) rounding = nullptr;
+    Frame track = frame;
+    if (rounding && std::none_of(pieces_.begin(), pieces_.end(),
+                                 [&](const PlacedPiece& piece) { return piece.object == rounding; })) {
+        Bend turned;
+        turned.curve = rounding;
+        turned.entry = -1;
+        turned.exit = rounding->curveLength - player->curveMoveDistance;
+        CoverCurve(turned);
+        track = WayOut(frame, *rounding, turned.exit);
     }
-    SensePlatforms(frame);
+    Bend bend = FindBend(track, rounding);
+    SenseTrack(pieces_, track, bend);
+    // The centre track ends at a junction: the branch the vehicle is to take lies past it, along the
+    // curve's way out or from the junction's middle on in the branch's heading.
+    const PlatformObject* turn = generator.GetTurnPlatform(Game::ObjectLocation::Center);
+    Bend past;
+    past.from = -1;
+    bool right = false;
+    if (turn && bend.curve == turn) {
+        right = !turn->leftTurn;
+        past.out = bend.out;
+    } else if (turn && !Curved(*turn) && (turn->leftTurn != turn->rightTurn || turn == junctionAsked)) {
+        right = turn->leftTurn == turn->rightTurn ? junctionRight : turn->rightTurn;
+        Vector3 heading = turn->transform().right() * (right ? 1.0f : -1.0f);
+        past.out = track;
+        past.out.origin = past.out.centre = turn->transform().position();
+        past.out.forward = Vector3(heading.x, 0, heading.z).Normalized();
+        past.out.right = Vector3(past.out.forward.z, 0, -past.out.forward.x);
+        past.out.ahead = track.ahead + Vector3::Dot(past.out.origin - track.origin, track.forward);
+    } else {
+        turn = nullptr;
+    }
+    if (turn) {
+        generator.GetPlacedPieces(branch_, right ? Game::ObjectLocation::Right : Game::ObjectLocation::Left);
+        PlaceCorners(branch_);
+        SenseTrack(branch_, track, past);
+    }
+    FindHoles(frame.speed);
     std::sort(hazards_.begin(), hazards_.end(),
               [](const Hazard& a, const Hazard& b) { return a.enter < b.enter; });
 }
 
-// How far ahead and to the side a box reaches, its corners in `node`'s axes (in the world's without).
-RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Platform::Transform* node, Vector3 lo,
-                                           Vector3 hi) const {
-    Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
-    for (float x : {lo.x, hi.x})
-        for (float z : {lo.z, hi.z}) {
-            Vector3 corner = node ? node->TransformPoint(Vector3(x, 0, z)) : Vector3(x, 0, z);
-            float along = Vector3::Dot(corner - frame.origin, frame.forward);
-            float lateral = Vector3::Dot(corner - frame.centre, frame.right);
-            e.alongMin = std::min(e.alongMin, along);
-            e.alongMax = std::max(e.alongMax, along);
-            e.latMin = std::min(e.latMin, lateral);
-            e.latMax = std::max(e.latMax, lateral);
+// Frame `frame` carried to a curve's way out, `ahead` along the track from the vehicle: the track
+// past a curve runs along the direction of its last stretch, from its last control point on.
+RunAutopilot::Frame RunAutopilot::WayOut(const Frame& frame, const PlatformObject& curve, float ahead) {
+    const auto& points = curve.controlPoints;
+    const Platform::Transform& node = curve.transform();
+    Frame out = frame;
+    out.origin = out.centre = node.TransformPoint(points.back());
+    Vector3 direction = node.TransformDirection(points.back() - points[points.size() - 2]);
+    out.forward = Vector3(direction.x, 0, direction.z).Normalized();
+    out.right = Vector3(out.forward.z, 0, -out.forward.x);
+    out.ahead = ahead;
+    return out;
+}
+
+// The curve ahead on the listed track, or the one being rounded there, if any. The vehicle follows a
+// curve's control points for its length, so what lies past it is that far ahead along the track,
+// not where a straight line in the vehicle's heading would put it.
+RunAutopilot::Bend RunAutopilot::FindBend(const Frame& frame, const PlatformObject* rounding) const {
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (pieces_[i].type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*pieces_[i].object);
+        if (!Curved(platform)) continue;
+        Bend bend;
+        bend.from = static_cast<std::ptrdiff_t>(i);
+        bend.curve = &platform;
+        if (&platform == rounding) {
+            bend.entry = -1;
+            bend.exit = platform.curveLength - player->curveMoveDistance;
+        } else {
+            Vector3 start = platform.transform().TransformPoint(platform.controlPoints.front());
+            bend.entry = frame.ahead + Vector3::Dot(start - frame.origin, frame.forward);
+            bend.exit = bend.entry + platform.curveLength;
         }
+        bend.out = WayOut(frame, platform, bend.exit);
+        // One left behind: the vehicle's own heading is the way out's by now.
+        if (&platform != rounding &&
+            frame.ahead + Vector3::Dot(bend.out.origin - frame.origin, frame.forward) <= 0)
+            continue;
+        return bend;
+    }
+    return {};
+}
+
+// A curve's road covers every lane from its start to its way out.
+void RunAutopilot::CoverCurve(const Bend& bend) {
+    for (auto& cover : cover_) cover.push_back({bend.entry, bend.exit, bend.curve});
+}
+
+// What stands on a stretch of track and its ground, the pieces past a bend measured from its way out.
+void RunAutopilot::SenseTrack(const std::vector<PlacedPiece>& pieces, const Frame& frame, const Bend& bend) {
+    float slot = InfiniteObjectGenerator::instance->slotDistance;
+    auto frameAt = [&](std::size_t i) -> const Frame& {
+        return static_cast<std::ptrdiff_t>(i) > bend.from ? bend.out : frame;
+    };
+    const PlatformObject* on = nullptr;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const PlacedPiece& piece = pieces[i];
+        const Frame& f = frameAt(i);
+        if (piece.type == Game::ObjectType::Platform) {
+            on = static_cast<const PlatformObject*>(piece.object);
+        } else if (piece.type == Game::ObjectType::Obstacle) {
+            SenseObstacle(f, *piece.object);
+        } else if (piece.type == Game::ObjectType::Coin) {
+            Vector3 position = CoinPosition(*piece.object, on);
+            float along = f.ahead + Vector3::Dot(position - f.origin, f.forward);
+            if (along < 0 || along > CoinLookAhead * f.speed) continue;
+            float lateral = Vector3::Dot(position - f.centre, f.right);
+            int lane = static_cast<int>(std::lround(lateral / std::max(slot, 0.01f)));
+            if (lane >= -1 && lane <= 1) coins_[lane + 1] += 1;
+        }
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*pieces[i].object);
+        bool curve = &platform == bend.curve;
+        if (curve) CoverCurve(bend);
+        SensePlatform(frameAt(i), platform, !curve);
+    }
+}
+
+namespace {
+// A point in `node`'s axes carried up into `anchor`'s parent's, but for the anchor's own position:
+// the one thing that changes as the track moves.
+Vector3 UpTo(const Platform::Transform* node, const Platform::Transform* anchor, Vector3 p) {
+    for (; node != anchor; node = node->parent())
+        p = node->localRotation() * Vector3::Scale(node->localScale(), p) + node->localPosition();
+    return anchor->localRotation() * Vector3::Scale(anchor->localScale(), p);
+}
+
+// Where that point is now, the way the transforms place it.
+Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
+    Vector3 p = upTo + anchor->localPosition();
+    return anchor->parent() ? anchor->parent()->TransformPoint(p) : p;
+}
+} // namespace
+
+// Works out this frame's world corners of every platform's boxes, from the top of the track down.
+void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
+    const Platform::Transform* anchor = nullptr;
+    const Platform::Transform* above = nullptr;
+    bool aboveChanged = false;
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        if (piece->type != Game::ObjectType::Platform) continue;
+        const auto& platform = static_cast<const PlatformObject&>(*piece->object);
+        const Platform::Transform& node = platform.transform();
+        // Each piece hangs under the one laid after it; one that does not starts a chain of its own.
+        if (!above || node.parent() != above) {
+            anchor = &node;
+            aboveChanged = false;
+        }
+        above = &node;
+        PlatformSense& sense = SenseOf(platform);
+        bool changed = aboveChanged || sense.anchor != anchor ||
+                       sense.anchorRotation != anchor->localRotation() ||
+                       sense.anchorScale != anchor->localScale();
+        if (&node != anchor)
+            changed = changed || sense.parent != node.parent() || sense.position != node.localPosition() ||
+                      sense.rotation != node.localRotation() || sense.scale != node.localScale();
+        aboveChanged = changed;
+        if (changed) {
+            sense.anchor = anchor;
+            sense.anchorRotation = anchor->localRotation();
+            sense.anchorScale = anchor->localScale();
+            sense.parent = node.parent();
+            sense.position = node.localPosition();
+            sense.rotation = node.localRotation();
+            sense.scale = node.localScale();
+            sense.coins.clear();
+            sense.anchored.clear();
+            for (const Box& box : sense.boxes)
+                for (float x : {box.min.x, box.max.x})
+                    for (float z : {box.min.z, box.max.z})
+                        sense.anchored.push_back(UpTo(&node, anchor, Vector3(x, 0, z)));
+            sense.corners.resize(sense.anchored.size());
+        }
+        for (std::size_t i = 0; i < sense.anchored.size(); ++i)
+            sense.corners[i] = Place(anchor, sense.anchored[i]);
+    }
+}
+
+Vector3 RunAutopilot::CoinPosition(const InfiniteObject& coin, const PlatformObject* on) {
+    const Platform::Transform& node = coin.transform();
+    if (!on || node.parent() != &on->transform()) return node.position();
+    PlatformSense& sense = SenseOf(*on);
+    if (!sense.anchor) return node.position();
+    auto found = std::find_if(sense.coins.begin(), sense.coins.end(),
+                              [&](const Anchored& a) { return a.node == &node; });
+    if (found == sense.coins.end() || found->local != node.localPosition()) {
+        if (found == sense.coins.end()) found = sense.coins.insert(sense.coins.end(), {&node, {}, {}});
+        found->local = node.localPosition();
+        found->anchored = UpTo(&on->transform(), sense.anchor, found->local);
+    }
+    return Place(sense.anchor, found->anchored);
+}
+
+// How far ahead and to the side a box reaches, from its four corners at the ground.
+RunAutopilot::Extent RunAutopilot::Measure(const Frame& frame, const Vector3* corners) {
+    Extent e{INFINITY, -INFINITY, INFINITY, -INFINITY};
+    for (int i = 0; i < 4; ++i) {
+        float along = frame.ahead + Vector3::Dot(corners[i] - frame.origin, frame.forward);
+        float lateral = Vector3::Dot(corners[i] - frame.centre, frame.right);
+        e.alongMin = std::min(e.alongMin, along);
+        e.alongMax = std::max(e.alongMax, along);
+        e.latMin = std::min(e.latMin, lateral);
+        e.latMax = std::max(e.latMax, lateral);
+    }
     return e;
 }
 
@@ -228,7 +415,8 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
     if (!collider) return;
     Platform::Bounds bounds = collider->bounds();
     Vector3 lo = bounds.min(), hi = bounds.max();
-    Extent e = Measure(frame, nullptr, lo, hi);
+    const Vector3 corners[] = {{lo.x, 0, lo.z}, {lo.x, 0, hi.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}};
+    Extent e = Measure(frame, corners);
     Hazard h{};
     h.lanes = LanesTouched(e);
     float extra = 0, startsAt = 0;
@@ -260,10 +448,10 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
 
 // The ground and the pit volumes of a platform, in its own axes: a pool copy keeps its children,
 // so they are read once per copy.
-const std::vector<RunAutopilot::Box>& RunAutopilot::BoxesOf(const PlatformObject& platform) {
-    auto found = boxes_.find(&platform);
-    if (found != boxes_.end()) return found->second;
-    std::vector<Box>& boxes = boxes_[&platform];
+RunAutopilot::PlatformSense& RunAutopilot::SenseOf(const PlatformObject& platform) {
+    auto [found, added] = platforms_.try_emplace(&platform);
+    PlatformSense& sense = found->second;
+    if (!added) return sense;
     std::vector<Platform::Collider*> colliders;
     platform.gameObject().GetComponentsInChildren(colliders, true);
     const Platform::Transform& frame = platform.transform();
@@ -279,49 +467,50 @@ const std::vector<RunAutopilot::Box>& RunAutopilot::BoxesOf(const PlatformObject
         local.Encapsulate(frame.InverseTransformPoint(world.max()));
         local.Encapsulate(frame.InverseTransformPoint(Vector3(world.min().x, world.min().y, world.max().z)));
         local.Encapsulate(frame.InverseTransformPoint(Vector3(world.max().x, world.min().y, world.min().z)));
-        boxes.push_back({local.min(), local.max(), pit});
+        sense.boxes.push_back({local.min(), local.max(), pit});
     }
-    return boxes;
+    return sense;
 }
 
-void RunAutopilot::SensePlatforms(const Frame& frame) {
+// The ground (unless `ground` is false) and pit volumes of a platform.
+void RunAutopilot::SensePlatform(const Frame& frame, const PlatformObject& platform, bool ground) {
     float slot = InfiniteObjectGenerator::instance->slotDistance;
-    for (const auto& piece : pieces_) {
-        if (piece.location != Game::ObjectLocation::Center || piece.type != Game::ObjectType::Platform)
-            continue;
-        const auto& platform = static_cast<const PlatformObject&>(*piece.object);
-        const Platform::Transform& node = platform.transform();
-        for (const Box& box : BoxesOf(platform)) {
-            Extent e = Measure(frame, &node, box.min, box.max);
-            if (e.alongMax < 0) continue;
-            if (!box.pit) {
-                for (int lane = -1; lane <= 1; ++lane) {
-                    float x = static_cast<float>(lane) * slot;
-                    if (x >= e.latMin && x <= e.latMax)
-                        cover_[lane + 1].push_back({e.alongMin, e.alongMax, &platform});
-                }
-                continue;
+    const PlatformSense& sense = SenseOf(platform);
+    for (std::size_t b = 0; b < sense.boxes.size(); ++b) {
+        const Box& box = sense.boxes[b];
+        if (!box.pit && !ground) continue;
+        Extent e = Measure(frame, &sense.corners[4 * b]);
+        if (e.alongMax < 0) continue;
+        if (!box.pit) {
+            for (int lane = -1; lane <= 1; ++lane) {
+                float x = static_cast<float>(lane) * slot;
+                if (x >= e.latMin && x <= e.latMax)
+                    cover_[lane + 1].push_back({e.alongMin, e.alongMax, &platform});
             }
-            // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
-            // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
-            // slope ahead is level with the vehicle by the time it gets there.
-            float top = box.max.y;
-            if (top < -0.5f) continue;
-            Hazard h{};
-            h.kind = HazardKind::Pit;
-            h.lanes = LanesTouched(e);
-            h.enter = TimeTo(e.alongMin - radius, frame.speed, 0, 0);
-            h.exit = TimeTo(e.alongMax + radius, frame.speed, 0, 0);
-            h.height = std::max(top, 0.0f) + Clearance;
-            h.id = IdOf(&box, 1);
-            AddHazard(h);
+            continue;
         }
+        // A pit volume standing up out of the surface is jumped like a low obstacle; one sunk
+        // in a hole is the hole's. Measured from the piece's own surface: a piece up or down a
+        // slope ahead is level with the vehicle by the time it gets there.
+        float top = box.max.y;
+        if (top < -0.5f) continue;
+        Hazard h{};
+        h.kind = HazardKind::Pit;
+        h.lanes = LanesTouched(e);
+        h.enter = TimeTo(e.alongMin - radius, frame.speed, 0, 0);
+        h.exit = TimeTo(e.alongMax + radius, frame.speed, 0, 0);
+        h.height = std::max(top, 0.0f) + Clearance;
+        h.id = IdOf(&box, 1);
+        AddHazard(h);
     }
-    // A hole is where no platform covers the lane; beyond the newest platform the track is not
-    // laid yet, and the centre track ends at a junction. A crack the vehicle crosses before it has
-    // dropped by half the ground's snap is stepped over.
+}
+
+// A hole is where no platform covers the lane; beyond the newest platform the track is not laid
+// yet, and the centre track ends at a junction. A crack the vehicle crosses before it has dropped by
+// half the ground's snap is stepped over.
+void RunAutopilot::FindHoles(float speed) {
     float fallTime = player->gravity < 0 ? std::sqrt(driver->groundSnapDistance / -player->gravity) : 0;
-    float smallestHole = std::max(0.3f, frame.speed * fallTime);
+    float smallestHole = std::max(0.3f, speed * fallTime);
     for (int lane = -1; lane <= 1; ++lane) {
         auto& cover = cover_[lane + 1];
         std::sort(cover.begin(), cover.end(), [](const Cover& a, const Cover& b) { return a.from < b.from; });
@@ -332,8 +521,8 @@ void RunAutopilot::SensePlatforms(const Frame& frame) {
                 Hazard h{};
                 h.kind = HazardKind::Pit;
                 h.lanes = LaneBit(lane);
-                h.enter = TimeTo(reached - HoleMargin, frame.speed, 0, 0);
-                h.exit = TimeTo(c.from + HoleMargin, frame.speed, 0, 0);
+                h.enter = TimeTo(reached - HoleMargin, speed, 0, 0);
+                h.exit = TimeTo(c.from + HoleMargin, speed, 0, 0);
                 h.height = Clearance;
                 h.id =
                     IdOf(before ? static_cast<const void*>(before) : &cover, static_cast<unsigned>(lane + 2));
@@ -476,8 +665,8 @@ void RunAutopilot::Turn(const Frame& frame) {
     // A junction is much harder to overlook than an obstacle.
     float lack = 1 - skill;
     if (Uniform() < worstMissChance * lack * JunctionMissShare) return;
-    bool right = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
-    driver->RequestSideways(right);
+    junctionRight = junction->rightTurn && (!junction->leftTurn || Uniform() < 0.5f);
+    driver->RequestSideways(junctionRight);
 }
 
 void RunAutopilot::Act(const Frame& frame) {

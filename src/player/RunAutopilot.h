@@ -2,8 +2,10 @@
 
 #include "generator/InfiniteObjectGenerator.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Quaternion.h"
 #include "platform/core/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -79,27 +81,67 @@ private:
         Platform::Vector3 min, max; // in the platform's own axes
         bool pit;
     };
+    // What it knows of a platform: its ground and pit boxes, read once per pool copy, and where their
+    // corners and the coins on it are. The whole track moves by its topmost piece alone, so these
+    // points are kept turned into that piece's axes and worked out again only when the platform or a
+    // piece between it and the top changed; each frame they only take that piece's move, which
+    // places them bit for bit where their transforms do.
+    struct Anchored {
+        const Platform::Transform* node;
+        Platform::Vector3 local, anchored;
+    };
+    struct PlatformSense {
+        std::vector<Box> boxes;
+        std::vector<Platform::Vector3> anchored, corners; // four per box: the anchor's axes, the world's
+        std::vector<Anchored> coins;
+        // The piece at the top and its rotation and scale, then this platform's own placement.
+        const Platform::Transform* anchor = nullptr;
+        Platform::Quaternion anchorRotation;
+        Platform::Vector3 anchorScale;
+        const Platform::Transform* parent = nullptr;
+        Platform::Vector3 position, scale;
+        Platform::Quaternion rotation;
+    };
     struct Choice {
         bool miss;
         float timing;
         bool seen;
     };
+    // Axes to measure the track in: along it from `origin` (which is `ahead` along the track from
+    // the vehicle) and to the side of its centre line through `centre`.
     struct Frame {
         Platform::Vector3 origin, forward, right, centre;
         float speed;
+        float ahead = 0;
     };
+    // Where the track ahead bends: the pieces listed after index `from` (all of them when it is
+    // negative) lie past `curve`, whose road runs from `entry` to `exit` along the track.
+    struct Bend {
+        std::ptrdiff_t from = PTRDIFF_MAX;
+        const InfiniteObjects::PlatformObject* curve = nullptr;
+        float entry = 0, exit = 0;
+        Frame out;
+    };
+    using PlacedPiece = InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece;
 
     struct Extent {
         float alongMin, alongMax, latMin, latMax;
     };
 
     void Sense(const Frame& frame);
-    Extent Measure(const Frame& frame, const Platform::Transform* node, Platform::Vector3 lo,
-                   Platform::Vector3 hi) const;
+    static Extent Measure(const Frame& frame, const Platform::Vector3* corners);
+    void PlaceCorners(const std::vector<PlacedPiece>& pieces);
+    static Frame WayOut(const Frame& frame, const InfiniteObjects::PlatformObject& curve, float ahead);
+    Bend FindBend(const Frame& frame, const InfiniteObjects::PlatformObject* rounding) const;
+    void CoverCurve(const Bend& bend);
+    void SenseTrack(const std::vector<PlacedPiece>& pieces, const Frame& frame, const Bend& bend);
+    Platform::Vector3 CoinPosition(const InfiniteObjects::InfiniteObject& coin,
+                                   const InfiniteObjects::PlatformObject* on);
     unsigned LanesTouched(const Extent& e) const;
     void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
-    void SensePlatforms(const Frame& frame);
-    const std::vector<Box>& BoxesOf(const InfiniteObjects::PlatformObject& platform);
+    void SensePlatform(const Frame& frame, const InfiniteObjects::PlatformObject& platform, bool ground);
+    void FindHoles(float speed);
+    PlatformSense& SenseOf(const InfiniteObjects::PlatformObject& platform);
     void AddHazard(Hazard hazard);
     void Act(const Frame& frame);
     void Turn(const Frame& frame);
@@ -119,9 +161,9 @@ private:
     float radius = 0.5f, standingHeight = 2;
     std::vector<Hazard> hazards_;
     std::unordered_map<std::uint64_t, Choice> choices_;
-    std::unordered_map<const InfiniteObjects::PlatformObject*, std::vector<Box>> boxes_;
+    std::unordered_map<const InfiniteObjects::PlatformObject*, PlatformSense> platforms_;
     // The centre track's platforms ahead as the generator lists them, and the cover under each lane.
-    std::vector<InfiniteGenerator::InfiniteObjectGenerator::PlacedPiece> pieces_;
+    std::vector<PlacedPiece> pieces_, branch_;
     struct Cover {
         float from, to;
         const InfiniteObjects::PlatformObject* platform;
@@ -132,6 +174,7 @@ private:
     float wantedSince = -1;
     float laneReaction = 0, turnReaction = 0;
     const InfiniteObjects::PlatformObject* junctionAsked = nullptr;
+    bool junctionRight = false; // the way it asked to turn there
     float junctionSeen = -1;
     Platform::Vector3 lastSpawnDirection;
 };

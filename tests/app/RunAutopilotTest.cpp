@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using namespace Velmora;
@@ -33,6 +34,7 @@ struct Played {
     App::RunReport::Run run;
     std::uint64_t hashAtOneMinute = 0;
     int uncrossable = 0; // frames with a pit ahead that no jump gets over
+    int seenLate = 0;    // pits that came into sight less than a second before the vehicle got there
     std::size_t peakLive = 0;
     std::size_t copies = 0; // pool copies made by the end
     int storedCoins = 0;    // the coin total in the store after leaving
@@ -63,12 +65,17 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
         }
         game->StartGame(false);
         std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
+        std::unordered_set<std::uint64_t> pitsSeen;
         for (long frame = 0; frame < std::lround(seconds / Step) && !report.run().settled; ++frame) {
             RunAutopilot* pilot = RunAutopilot::TakeOver(skill);
             engine.Step(Step);
             report.Observe();
-            for (const RunAutopilot::Hazard& h : pilot->hazards())
-                if (h.kind == RunAutopilot::HazardKind::Pit && !pilot->Clearable(h)) ++played.uncrossable;
+            for (const RunAutopilot::Hazard& h : pilot->hazards()) {
+                if (h.kind != RunAutopilot::HazardKind::Pit) continue;
+                if (!pilot->Clearable(h)) ++played.uncrossable;
+                // A pit comes into sight at the look-ahead, not a moment before the vehicle gets there.
+                if (pitsSeen.insert(h.id).second && h.enter > 0 && h.enter < 1) ++played.seenLate;
+            }
             float height = Player::PlayerController::instance->transform().position().y;
             played.drift = std::max(played.drift,
                                     std::fabs(height - Player::PlayerController::instance->startPosition.y));
@@ -102,6 +109,7 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_LE(first.drift, 4.5f);
     EXPECT_EQ(first.run.coinsBanked, first.run.coins);
     EXPECT_EQ(first.run.secondaryCoinsBanked, first.run.secondaryCoins);
+    EXPECT_GT(first.run.secondaryCoins, 0) << "gems are laid, rarely, and a good player picks one up";
     EXPECT_EQ(first.storedCoins, first.run.coins) << "banked once, into a store that started empty";
     EXPECT_GT(first.peakLive, 0u);
     EXPECT_LE(first.copies, 2 * first.peakLive) << "pools grow only to what is in use at once";
@@ -109,6 +117,19 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     Played second = Play(20261225, 1, 60);
     EXPECT_NE(first.hashAtOneMinute, 0u);
     EXPECT_EQ(second.hashAtOneMinute, first.hashAtOneMinute) << "the same seed lays the same track";
+}
+
+// Past a junction or a curve the track heads another way: a gap right behind one is seen as far
+// ahead as any other, measured along the way the vehicle will go. This seed has both, a gap on the
+// branch just past a junction (at 24 s) and one right after a curve (at 104 s).
+TEST(RunAutopilotScene, GapsRightPastJunctionsAndCurvesAreSeenInTime) {
+    Played played = Play(5, 1, 110);
+    ASSERT_TRUE(played.run.seen);
+    EXPECT_EQ(played.seenLate, 0)
+        << "pits that came into sight less than a second before the vehicle got there";
+    EXPECT_EQ(played.uncrossable, 0);
+    EXPECT_EQ(played.run.cause, static_cast<int>(Game::GameOverType::Quit))
+        << "still running, not ended on " << played.run.platform << " " << played.run.obstacle;
 }
 
 } // namespace

@@ -442,6 +442,24 @@ TEST_F(RunDriverScene, APitEndsTheRunAfterTheFrameWait) {
     EXPECT_EQ(Velmora::Game::GUIManager::instance->GetGUIState(), GUIState::EndGame);
 }
 
+// A vehicle that leaves the track (a curve not taken, a junction's end) falls until the run ends as
+// a pit: nothing below the track catches it, not even the scene's start ground.
+TEST_F(RunDriverScene, AVehicleWithNoTrackUnderItFallsAndTheRunEndsAsAPit) {
+    Start();
+    std::vector<InfiniteObjectGenerator::PlacedPiece> placed;
+    generator->GetPlacedPieces(placed);
+    for (const auto& piece : placed)
+        if (piece.type == ObjectType::Platform)
+            const_cast<Velmora::InfiniteObjects::InfiniteObject*>(piece.object)->Deactivate();
+    int frames = 0;
+    while (game->IsGameActive() && frames < 60 * 10) {
+        Step();
+        ++frames;
+    }
+    EXPECT_FALSE(game->IsGameActive()) << "still running at height " << Height();
+    EXPECT_EQ(game->runLog().cause, GameOverType::Pit);
+}
+
 // A run ended at a junction the player did not steer through; the restart lays a fresh track in
 // front of the vehicle, which runs on.
 TEST_F(RunDriverScene, ARestartAfterAJunctionRunsOnAFreshTrack) {

@@ -171,11 +171,14 @@ TEST_F(RunTrack, HeightReBasingKeepsThePlayerOnTheTrack) {
     Game::GameManager::instance->StartGame(false);
     Transform& player = Player::PlayerController::instance->transform();
     TrackTour tour(*generator);
-    int rebasings = 0;
-    for (int i = 0; i < 8000 && rebasings < 2; ++i) {
+    int rebasings = 0, leftBehind = 0;
+    for (int i = 0; i < 20000 && (rebasings < 2 || leftBehind < 1); ++i) {
         const float before = player.position().y;
         const InfiniteObject* top = history->GetTopInfiniteObject(ObjectLocation::Center, false);
         const float topBefore = top->GetTransform()->position().y;
+        // The pieces left behind a junction, which the vehicle may still be on.
+        const InfiniteObject* behind = history->GetTopTurnInfiniteObject(false);
+        const float behindBefore = behind ? behind->GetTransform()->position().y : 0;
         tour.Advance(0.5f);
         const float drop = before - player.position().y;
         if (drop == 0) continue;
@@ -185,9 +188,15 @@ TEST_F(RunTrack, HeightReBasingKeepsThePlayerOnTheTrack) {
         if (top == history->GetTopInfiniteObject(ObjectLocation::Center, false)) {
             EXPECT_NEAR(topBefore - top->GetTransform()->position().y, drop, 1e-3f);
         }
+        if (behind && behind == history->GetTopTurnInfiniteObject(false)) {
+            ++leftBehind;
+            EXPECT_NEAR(behindBefore - behind->GetTransform()->position().y, drop, 1e-3f)
+                << "the pieces left behind a junction stay level with the track";
+        }
         ExpectChainsMeet();
     }
-    EXPECT_EQ(rebasings, 2);
+    EXPECT_GE(rebasings, 2);
+    EXPECT_GE(leftBehind, 1);
 }
 
 TEST_F(RunTrack, TheTutorialSwitchRebuildsTheOpeningStretch) {
