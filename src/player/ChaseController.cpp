@@ -96,12 +96,22 @@ bool ChaseController::IsShown() const {
            (playerController->maxCollisions != 0 && approachTime > 0) || (effect && effect->isPlaying());
 }
 
+Platform::Vector3 ChaseController::VisibleOffset() const {
+    Vector3 offset = visibleDistance;
+    // In a side lane a chaser beside it on the outside would run off the road.
+    if (playerController && offset.x * static_cast<float>(playerController->currentSlotPosition) > 0)
+        offset.x = -offset.x;
+    return offset;
+}
+
 void ChaseController::OnUpdate() {
     if (!gameActive || !playerController) return;
+    // A frame on a stopped clock is a still picture: the per-frame steps must not creep on.
+    if (Time::deltaTime() <= 0) return;
     Platform::Transform& self = transform();
     const Platform::Transform& player = playerController->transform();
     if (IsShown()) {
-        Vector3 target = player.TransformPoint(visibleDistance);
+        Vector3 target = player.TransformPoint(VisibleOffset());
         Vector3 position = self.position();
         if (position != target) {
             if ((target - position).SqrMagnitude() < EaseInSqrDistance) {

@@ -32,7 +32,7 @@ public:
     Vector3 spawnRotation;   // degrees
     Vector3 hiddenDistance;  // in the player's frame
     Vector3 visibleDistance; // in the player's frame; its height is also kept over the ground while the
-                             // player is airborne
+                             // player is airborne; to the side of the vehicle, it stays on the road
     float moveSpeed = 0;     // units per frame, far from the target
     float rotateSpeed = 0;   // degrees per frame
     float smoothMoveTime = 0;
@@ -60,6 +60,9 @@ public:
     bool IsVisible() const;
     // Whether this frame's rules want it beside the player.
     bool IsShown() const;
+    // Where it shows in the player's frame: visibleDistance, on the side of the player's lane
+    // towards the road's middle.
+    Vector3 VisibleOffset() const;
     bool IsChasing() const { return gameActive; }
     // The track was lowered by amount after a slope.
     virtual void TransitionHeight(float amount);

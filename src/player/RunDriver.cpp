@@ -212,7 +212,8 @@ void RunDriver::ReadInput() {
     bool right = AnyPressed(rightKeys, key) || AnyPressed(rightButtons, button);
     bool jump = AnyPressed(jumpKeys, key) || AnyPressed(jumpButtons, button);
     bool slide = AnyPressed(slideKeys, key) || AnyPressed(slideButtons, button);
-    bool attack = AnyPressed(attackKeys, key) || AnyPressed(attackButtons, button);
+    // A tap (on no button) fires, as the tutorial says; swipes steer.
+    bool attack = AnyPressed(attackKeys, key) || AnyPressed(attackButtons, button) || !Input::taps().empty();
     // The stick counts once per push past the threshold.
     float x = Input::gamepadConnected() ? Input::GetAxis(Platform::GamepadAxis::LeftX) : 0;
     if (x <= -stickThreshold && stickX > -stickThreshold) left = true;

@@ -19,16 +19,23 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Screen.h"
+#include "platform/widgets/Canvas.h"
+#include "platform/widgets/EventSystem.h"
 #include "platform/widgets/Input.h"
+#include "platform/widgets/InputEvent.h"
+#include "platform/widgets/Selectable.h"
 #include "platform/widgets/Text.h"
+#include "player/CameraController.h"
 #include "player/ChaseController.h"
 #include "player/DeathTrigger.h"
 #include "player/PlayerController.h"
+#include "player/ProjectileManager.h"
 #include "player/RunDriver.h"
 #include "player/TurnTrigger.h"
 #include "ui/GUIManager.h"
 
 #include "ShippedScene.h"
+#include "TapWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +228,32 @@ TEST_F(RunDriverScene, TheShippedChaserPreviewsTheRunDropsBackAndComesUpAgainAft
     EXPECT_LT(gapTo(chaser->visibleDistance), hiddenGap - 2) << "a hit brings it up again";
 }
 
+// The preview shows the chaser behind the vehicle and to its side, in view of the camera but not
+// between the camera and the vehicle; in a side lane it keeps to the road's middle.
+TEST_F(RunDriverScene, TheChasersPreviewIsBesideAndBehindTheVehicleNotInFrontOfTheCamera) {
+    ChaseController* chaser = ChaseController::instance.Get();
+    auto* camera = Velmora::Player::CameraController::instance.Get();
+    ASSERT_TRUE(chaser && camera);
+    Start();
+    WithoutCollidables();
+    for (int i = 0; i < 300 && camera->IsTransitioning(); ++i) Step();
+    for (float lane : {0.0f, 1.0f, -1.0f}) {
+        SCOPED_TRACE(lane);
+        if (lane != 0) Press(lane > 0 ? Key::RightArrow : Key::LeftArrow);
+        Seconds(0.5f);
+        ASSERT_TRUE(chaser->IsShown());
+        const Transform& vehicle = player->transform();
+        Vector3 at = vehicle.InverseTransformPoint(chaser->transform().position());
+        Vector3 view = vehicle.InverseTransformPoint(camera->transform().position());
+        EXPECT_LT(at.z, -1.5f) << "behind the vehicle";
+        EXPECT_GT(at.z, view.z + 1) << "in front of the camera";
+        EXPECT_GT(std::fabs(at.x - view.x), 1.3f) << "clear of the camera's line to the vehicle";
+        // On the road: within a lane of its middle.
+        float fromMiddle = at.x + static_cast<float>(player->currentSlotPosition) * generator->slotDistance;
+        EXPECT_LE(std::fabs(fromMiddle), generator->slotDistance + 0.05f);
+    }
+}
+
 TEST_F(RunDriverScene, AHitLongAfterTheLastIsAStumbleAgain) {
     Start();
     WithoutCollidables();
@@ -284,6 +317,51 @@ TEST_F(RunDriverScene, ATurnRequestedBeforeAJunctionTakesItsBranch) {
 
 // A jump timed to be at its top over the turn volume, with the turn asked for: the vehicle turns
 // in the air instead of sailing over the volume and running off the junction's end.
+// A tap fires, unless it lands on a button (the pause button pauses); a swipe steers and fires not.
+TEST_F(RunDriverScene, ATapFiresAndATapOnTheHudsPauseButtonPauses) {
+    // Started as a player starts it, so the menu has made way for the HUD.
+    GameObject* play = engine.ActiveScene().FindPath("Game/Canvas/MainMenu/Play");
+    ASSERT_TRUE(play && Velmora::Testing::TapWidget(*play));
+    Step();
+    ASSERT_TRUE(game->IsGameActive());
+    WithoutCollidables();
+    Step(30);
+    auto* shots = player->GetComponent<Velmora::Player::ProjectileManager>();
+    ASSERT_TRUE(shots && shots->CanFire());
+    auto touch = [&](Vector2 from, Vector2 to) {
+        DeviceInput::Apply({InputEvent::Kind::Touch, Key::None, 1, false, TouchPhase::Began, from, {}});
+        Step();
+        DeviceInput::Apply({InputEvent::Kind::Touch, Key::None, 1, false, TouchPhase::Ended, to, {}});
+        Step(2);
+    };
+    GameObject* pause = engine.ActiveScene().FindPath("Game/Canvas/HUD/Pause");
+    ASSERT_TRUE(pause);
+    Vector2 button{-1, -1};
+    std::vector<UiNode> nodes;
+    for (Canvas* canvas : Canvas::Roots()) {
+        nodes.clear();
+        canvas->Layout(Screen::size(), nodes);
+        for (const UiNode& n : nodes)
+            if (n.object == pause) button = {n.rect.x + n.rect.width / 2, n.rect.y + n.rect.height / 2};
+    }
+    ASSERT_GE(button.x, 0) << "the pause button is laid out";
+    touch(button, button);
+    EXPECT_TRUE(game->IsGamePaused());
+    EXPECT_TRUE(shots->CanFire()) << "the button's tap is no shot";
+    GameObject* resume = engine.ActiveScene().FindPath("Game/Canvas/Pause/Resume");
+    ASSERT_TRUE(resume && Velmora::Testing::TapWidget(*resume));
+    Step();
+    ASSERT_FALSE(game->IsGamePaused());
+
+    Vector2 middle = Screen::size() * 0.5f;
+    touch(middle, middle + Vector2{0, -200});
+    EXPECT_TRUE(shots->CanFire()) << "a swipe up jumps";
+    EXPECT_EQ(EventSystem::Raycast(middle, Screen::size()), nullptr) << "no button in the middle";
+    touch(middle, middle + Vector2{4, 3});
+    EXPECT_FALSE(shots->CanFire()) << "a tap fires";
+    EXPECT_TRUE(game->IsGameActive());
+}
+
 TEST_F(RunDriverScene, AJumpOverTheTurnVolumeStillTurns) {
     Start();
     WithoutCollidables();

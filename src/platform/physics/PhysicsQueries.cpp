@@ -85,8 +85,10 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
 namespace {
 // How far before its object's own box a hit may lie: Bullet's ray test stops within a
-// centimetre of the surface, and the box bounds the surface.
-constexpr btScalar Slack = 0.1f;
+// centimetre of the surface, and the box bounds the surface. The broadphase pads its boxes by as
+// much, so the search skips about the boxes a visit in order skips.
+constexpr btScalar Slack = 0.02f;
+constexpr btScalar LongRay = 10;
 } // namespace
 
 // ---- the broadphase's rays -----------------------------------------------------------------
@@ -151,7 +153,10 @@ void RaySweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseR
     for (std::size_t i = 1; i < crossed_.size(); ++i)
         for (std::size_t j = i; j > 0 && crossed_[j]->m_maxEdges[0] < crossed_[j - 1]->m_maxEdges[0]; --j)
             std::swap(crossed_[j], crossed_[j - 1]);
-    if (nearest && nearestFirst && crossed_.size() > 1) return VisitNearestFirst(callback);
+    // A short ray (a wheel's) crosses a few boxes close together, which a visit in order handles as
+    // well; a long one may cross a lane of cars.
+    if (nearest && nearestFirst && crossed_.size() > 1 && (to - from).length2() > LongRay * LongRay)
+        return VisitNearestFirst(callback);
     for (Handle* h : crossed_) callback.process(h);
 }
 

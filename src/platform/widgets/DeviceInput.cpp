@@ -28,12 +28,17 @@ State& S() {
 
 enum class Pointer { Move, Down, Up };
 
-void RoutePointer(Pointer kind, Vector2 p) {
+// Finger is the touch's id, or Input::MouseSwipeFinger for the left button: a press a widget (or
+// an advert) takes is no tap for the game.
+void RoutePointer(Pointer kind, Vector2 p, int finger) {
     Vector2 screen = Screen::size();
     // A showing advert covers everything and takes the pointer.
     RewardedVideoAd& ad = RewardedVideoAd::Instance();
     if (ad.IsShowing()) {
-        if (kind == Pointer::Down) ad.Tap(p, screen);
+        if (kind == Pointer::Down) {
+            ad.Tap(p, screen);
+            Input::ClaimPress(finger);
+        }
         return;
     }
     Canvas::Roots(S().roots);
@@ -47,6 +52,7 @@ void RoutePointer(Pointer kind, Vector2 p) {
         break;
     case Pointer::Down:
         events.PointerDown(p, screen);
+        if (events.pressed()) Input::ClaimPress(finger);
         break;
     case Pointer::Up:
         events.PointerUp(p, screen);
@@ -65,11 +71,13 @@ void DeviceInput::Apply(const InputEvent& e) {
         break;
     case K::MouseMove:
         Input::InjectMouseMove(e.point);
-        RoutePointer(Pointer::Move, e.point);
+        RoutePointer(Pointer::Move, e.point, Input::MouseSwipeFinger);
         break;
     case K::MouseButton:
         Input::InjectMouseButton(e.code, e.down);
-        if (e.code == 0) RoutePointer(e.down ? Pointer::Down : Pointer::Up, Input::mousePosition());
+        if (e.code == 0)
+            RoutePointer(e.down ? Pointer::Down : Pointer::Up, Input::mousePosition(),
+                         Input::MouseSwipeFinger);
         break;
     case K::Scroll:
         Input::InjectScroll(e.point);
@@ -79,7 +87,7 @@ void DeviceInput::Apply(const InputEvent& e) {
         RoutePointer(e.phase == TouchPhase::Began   ? Pointer::Down
                      : e.phase == TouchPhase::Ended ? Pointer::Up
                                                     : Pointer::Move,
-                     e.point);
+                     e.point, e.code);
         break;
     case K::Acceleration:
         // A device reporting real readings replaces the keys that stand in for tilting.

@@ -37,6 +37,7 @@ struct Finger {
     Vector2 position, start, lastFrame;
     double startTime;
     bool began = true, moved = false, ended = false, gone = false;
+    bool claimed = false; // a widget took its press
     TouchPhase endPhase = TouchPhase::Ended;
 };
 
@@ -48,10 +49,12 @@ struct State {
     // Where and when the left button went down: a quick drag with it is a swipe, as a finger's is.
     Vector2 dragStart;
     double dragStartTime = 0;
+    bool dragClaimed = false;
     Vector2 pendingScroll, scroll;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     std::vector<Swipe> pendingSwipes, swipes;
+    std::vector<Tap> pendingTaps, taps;
     SwipeSettings swipeSettings;
     Vector3 sensor{0, 0, -1};
     float emulatedX = 0;
@@ -82,6 +85,17 @@ SwipeDirection Classify(Vector2 d, float minDistance) {
     }
     if (std::abs(d.y) < minDistance) return SwipeDirection::None;
     return d.y < 0 ? SwipeDirection::Up : SwipeDirection::Down;
+}
+
+// A quick stroke ended: a swipe when long enough, otherwise a tap unless a widget took its press.
+void StrokeEnded(State& s, int fingerId, Vector2 start, Vector2 end, double startTime, bool claimed) {
+    float duration = static_cast<float>(Now() - startTime);
+    if (duration > s.swipeSettings.maxDuration) return;
+    SwipeDirection dir = Classify(end - start, s.swipeSettings.minDistance);
+    if (dir != SwipeDirection::None)
+        s.pendingSwipes.push_back({dir, start, end, duration, fingerId});
+    else if (!claimed)
+        s.pendingTaps.push_back({end, fingerId});
 }
 
 template <typename E> std::size_t Index(E e) {
@@ -129,6 +143,15 @@ const std::vector<Touch>& Input::touches() {
 }
 const std::vector<Swipe>& Input::swipes() {
     return S().swipes;
+}
+const std::vector<Tap>& Input::taps() {
+    return S().taps;
+}
+void Input::ClaimPress(int fingerId) {
+    State& s = S();
+    if (fingerId == MouseSwipeFinger) s.dragClaimed = true;
+    for (Finger& f : s.fingers)
+        if (f.id == fingerId && !f.ended) f.claimed = true;
 }
 SwipeSettings& Input::swipeSettings() {
     return S().swipeSettings;
@@ -178,12 +201,10 @@ void Input::InjectMouseButton(int button, bool down) {
     if (down) {
         s.dragStart = s.mousePosition;
         s.dragStartTime = Now();
+        s.dragClaimed = false;
         return;
     }
-    float duration = static_cast<float>(Now() - s.dragStartTime);
-    SwipeDirection dir = Classify(s.mousePosition - s.dragStart, s.swipeSettings.minDistance);
-    if (dir != SwipeDirection::None && duration <= s.swipeSettings.maxDuration)
-        s.pendingSwipes.push_back({dir, s.dragStart, s.mousePosition, duration, MouseSwipeFinger});
+    StrokeEnded(s, MouseSwipeFinger, s.dragStart, s.mousePosition, s.dragStartTime, s.dragClaimed);
 }
 
 void Input::InjectScroll(Vector2 delta) {
@@ -209,12 +230,8 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
     if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
         f->ended = true;
         f->endPhase = phase;
-        if (phase == TouchPhase::Ended) {
-            float duration = static_cast<float>(Now() - f->startTime);
-            SwipeDirection dir = Classify(position - f->start, s.swipeSettings.minDistance);
-            if (dir != SwipeDirection::None && duration <= s.swipeSettings.maxDuration)
-                s.pendingSwipes.push_back({dir, f->start, position, duration, fingerId});
-        }
+        if (phase == TouchPhase::Ended)
+            StrokeEnded(s, fingerId, f->start, position, f->startTime, f->claimed);
     }
 }
 
@@ -299,6 +316,8 @@ void Input::BeginFrame(float dt, double) {
     s.pendingScroll = {};
     s.swipes.swap(s.pendingSwipes);
     s.pendingSwipes.clear();
+    s.taps.swap(s.pendingTaps);
+    s.pendingTaps.clear();
 
     std::erase_if(s.fingers, [](const Finger& f) { return f.gone; });
     s.touches.clear();

@@ -43,6 +43,11 @@ public:
     static const std::vector<Swipe>& swipes();
     static constexpr int MouseSwipeFinger = -1;
     static SwipeSettings& swipeSettings();
+    // Taps finished this frame: quick strokes that are no swipe, on no widget.
+    static const std::vector<Tap>& taps();
+    // The press that finger (MouseSwipeFinger: the left button) made went to a widget, so its
+    // release is that widget's click and no tap.
+    static void ClaimPress(int fingerId);
 
     // In g along the device's axes; lying flat face up reads (0, 0, -1).
     static Vector3 acceleration();

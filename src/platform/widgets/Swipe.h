@@ -14,6 +14,13 @@ struct Swipe {
     int fingerId = 0;
 };
 
+// A finger lifted (or the left mouse button released) after a quick stroke too short to be a
+// swipe, where no widget took the press.
+struct Tap {
+    Vector2 position;
+    int fingerId = 0;
+};
+
 // What counts as a swipe: a stroke at least `minDistance` pixels long along its main axis, done in
 // at most `maxDuration` seconds.
 struct SwipeSettings {

@@ -106,6 +106,63 @@ TEST_F(InputTest, SwipesNeedDistanceAlongTheMainAxisAndSpeed) {
     }
 }
 
+// A tap is a quick stroke that is no swipe, by a finger or the left button, whose press no widget
+// took; it lasts the frame after the lift, as a swipe does.
+TEST_F(InputTest, TapsAreQuickStrokesThatAreNoSwipeOnNoWidget) {
+    struct Case {
+        const char* what;
+        Vector2 delta;
+        int frames; // 0.05 s each between press and lift
+        bool claimed;
+        bool tap;
+    };
+    const Case cases[] = {
+        {"a tap", {3, -2}, 1, false, true},
+        {"a short stroke", {30, 20}, 3, false, true},
+        {"a press held too long", {0, 0}, 16, false, false},
+        {"a swipe", {120, 0}, 3, false, false},
+        {"a press a widget took", {0, 0}, 1, true, false},
+    };
+    const Vector2 start{400, 300};
+    auto expectTap = [&](const Case& c, int finger) {
+        if (!c.tap) {
+            EXPECT_TRUE(Input::taps().empty());
+            return;
+        }
+        ASSERT_EQ(Input::taps().size(), 1u);
+        EXPECT_EQ(Input::taps()[0].fingerId, finger);
+        EXPECT_EQ(Input::taps()[0].position, start + c.delta);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::InjectTouch(5, TouchPhase::Began, start);
+        if (c.claimed) Input::ClaimPress(5);
+        Frames(c.frames);
+        Input::InjectTouch(5, TouchPhase::Ended, start + c.delta);
+        EXPECT_TRUE(Input::taps().empty()) << "not before the frame begins";
+        Frames(1);
+        expectTap(c, 5);
+        Frames(1);
+        EXPECT_TRUE(Input::taps().empty());
+
+        for (int button : {0, 1}) {
+            SCOPED_TRACE(button == 0 ? "left button" : "right button");
+            Input::InjectMouseMove(start);
+            Input::InjectMouseButton(button, true);
+            if (c.claimed) Input::ClaimPress(Input::MouseSwipeFinger);
+            Frames(c.frames);
+            Input::InjectMouseMove(start + c.delta);
+            Input::InjectMouseButton(button, false);
+            Frames(1);
+            if (button == 0)
+                expectTap(c, Input::MouseSwipeFinger);
+            else
+                EXPECT_TRUE(Input::taps().empty());
+            Frames(1);
+        }
+    }
+}
+
 TEST_F(InputTest, KeysEaseTheSidewaysTiltAndLetItSettleBack) {
     EXPECT_EQ(Input::acceleration(), (Vector3{0, 0, -1}));
     Input::InjectKey(Key::RightArrow, true);
