@@ -140,24 +140,29 @@ public:
                  const btVector3& aabbMin, const btVector3& aabbMax) override;
     // The layers the next rays look for; set around a query.
     unsigned rayMask = ~0u;
-    // The query of the next rays, whose nearest hit is then searched for nearest box first; null
-    // for other rays, which visit the boxes in order. Set around a query.
+    // The query of the next rays: its boxes skip the triggers it passes over, and its nearest hit
+    // is searched for nearest box first. Null for other rays, which visit every box of their layers
+    // in order. Set around a query.
     RayCallback* nearest = nullptr;
     // Off: every ray visits the boxes in order (a check on the search).
     bool nearestFirst = true;
+    // On: every ray visits every box, as the plain broadphase does (a check on the sets and the search).
+    bool everyBox = false;
 
 private:
-    // The boxes of one set of layer bits, a range of `boxes_`; a ray looks only at the sets it
-    // asks for.
+    // The boxes of one set of layer bits, triggers apart, a range of `boxes_`; a ray looks only at
+    // the sets it asks for.
     struct Group {
         unsigned bits;
+        bool trigger;
         std::size_t begin, end;
     };
     std::vector<Group> groups_;
     std::vector<Handle*> boxes_; // every box by its layer bits, sorted again after boxes come or go
     std::vector<Handle*> crossed_;
     std::vector<std::pair<btScalar, std::size_t>> order_; // where each crossed box starts, nearest first
-    Group& GroupOf(unsigned bits);
+    // The set of the box whose upper end is that edge along the first axis.
+    Group& GroupOf(unsigned edge);
     void VisitNearestFirst(btBroadphaseRayCallback& callback);
     bool stale_ = true;
 };
@@ -253,6 +258,8 @@ private:
         std::uint32_t stamp = 0;         // the sync it was last brought up to date in
         std::uint32_t version = 0;       // the sync its placement last changed in
         std::uint32_t parentVersion = 0; // the parent's version it was worked out from
+        std::uint32_t turned = 0;        // the sync its rotation, scale or linear map last changed in
+        std::uint32_t parentTurned = 0;  // the parent's `turned` it was worked out from
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
@@ -278,12 +285,13 @@ private:
     void RefreshBodyTag(BodyProxy& bp);
     void UpdateShape(ColliderProxy& p, const std::array<float, 3>& dims);
     static std::array<float, 3> ShapeFields(const ColliderProxy& p);
-    std::array<float, 3> DimsOf(const ColliderProxy& p, const WorldPose& pose) const;
-    btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
+    static std::array<float, 3> DimsOf(const ColliderProxy& p, const std::array<float, 3>& fields,
+                                       Vector3 scale);
+    static btTransform ShapePlacement(const WorldPose& pose, Vector3 center);
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
     void SyncCollider(ColliderProxy& p, bool moved, bool edited);
-    void PlaceCollider(ColliderProxy& p, const WorldPose& pose);
+    void PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool settled);
     void WriteBack();
     void CollectContacts();
     void Dispatch();
