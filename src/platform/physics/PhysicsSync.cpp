@@ -181,11 +181,10 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
     if (!moved && !edited && !consumeMoves) return;
     if (moved) ++stamp_;
     for (BodyProxy* bp : bodies_) {
-        Rigidbody& rb = *bp->rb;
         if (edited) ApplyBodySettings(*bp);
         btRigidBody& body = *bp->body;
         if (moved) {
-            bp->poseSlot = EvalPose(rb.transform(), bp->poseSlot);
+            bp->poseSlot = EvalPose(*bp->transform, bp->poseSlot);
             const WorldPose& now = poses_[static_cast<std::size_t>(bp->poseSlot)].pose;
             if (!bp->written.SamePlacement(now)) {
                 // Game code placed the object: the body jumps there, keeping its velocity.
@@ -206,7 +205,7 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         // Bullet derives the velocity that pushes what it meets.
         body.setWorldTransform(t);
         if (!bp->kinematic) body.setInterpolationWorldTransform(t);
-        Transform& tr = rb.transform();
+        Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
         bp->written = ComputePose(tr);
@@ -272,10 +271,10 @@ void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool s
     p.pose = pose;
     p.center = center;
     btTransform local;
-    if (p.transform == &bp.rb->transform()) {
+    if (p.transform == bp.transform) {
         local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, center)));
     } else {
-        bp.poseSlot = EvalPose(bp.rb->transform(), bp.poseSlot);
+        bp.poseSlot = EvalPose(*bp.transform, bp.poseSlot);
         const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
         btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
         local = bodyT.inverse() * ShapePlacement(pose, center);
@@ -335,7 +334,7 @@ void PhysicsWorld::WriteBack() {
             t.setOrigin(o);
             body.setWorldTransform(t);
         }
-        Transform& tr = bp->rb->transform();
+        Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
         bp->written = ComputePose(tr);

@@ -523,6 +523,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         bp->body = std::make_unique<btRigidBody>(info);
     }
     bp->rb = &rb;
+    bp->transform = &rb.transform();
     bp->alive = &rb;
     bp->id = nextId_++;
     WorldPose pose = ComputePose(rb.transform());

@@ -62,20 +62,36 @@ struct ObjectTag {
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
-struct ColliderProxy {
-    PhysicsHandle handle; // its own, as its collider holds it
-    Collider* collider = nullptr;
+// Proxies are read in every sync, one after another: what a sync reads comes first, on as few
+// cache lines as it fits.
+struct alignas(64) ColliderProxy {
     const Transform* transform = nullptr; // the collider's
+    Collider* collider = nullptr;
+    BodyProxy* body = nullptr;
+    // Null for a solid collider of a body: those are children of the body's compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    int poseSlot = -1;             // where the world last found its transform's placement
+    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
+    ShapeKind kind = ShapeKind::Box;
+    int childIndex = -1;
+    bool posed = false;
+    // The component's fields agreed with what was taken in from them at the last sync: until some
+    // field changes, a sync need not read them.
+    bool settled = false;
+    Vector3 center;
+    std::array<float, 3> dims{};
+    std::array<float, 3> shapeFields{}; // the component's own size fields, as last read
+    // What Bullet was last given, so unchanged colliders cost a comparison.
+    WorldPose pose;
+    btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
+
+    PhysicsHandle handle; // its own, as its collider holds it
     Ref<Collider> alive;
     std::uint32_t id = 0;
-    ShapeKind kind = ShapeKind::Box;
     int layer = 0;
     bool trigger = false;
     bool removed = false;
-    BodyProxy* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    // Null for a solid collider of a body: those are children of the body's compound shape.
-    std::unique_ptr<btCollisionObject> object;
     // The collision object kept while the collider is out of the world or carried by a body, so that
     // switching a pooled object back on makes nothing new.
     std::unique_ptr<btCollisionObject> spare;
@@ -83,48 +99,38 @@ struct ColliderProxy {
     BodyProxy* inCompound = nullptr;
     int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
-    int childIndex = -1;
-    int poseSlot = -1;             // where the world last found its transform's placement
-    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
-    // What Bullet was last given, so unchanged colliders cost a comparison.
-    WorldPose pose;
-    bool posed = false;
-    // The component's fields agreed with what was taken in from them at the last sync: until some
-    // field changes, a sync need not read them.
-    bool settled = false;
-    Vector3 center;
-    std::array<float, 3> dims{};
-    std::array<float, 3> shapeFields{};             // the component's own size fields, as last read
-    btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
 };
 
-struct BodyProxy {
-    PhysicsHandle handle;
+// As colliders, what a sync reads first.
+struct alignas(64) BodyProxy {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr; // the body's
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    int poseSlot = -1;
+    bool kinematic = false, gravity = true;
+    bool hasWritten = false;
+    bool hasTargetPosition = false, hasTargetRotation = false;
+    bool compoundDirty = true;
+    bool removed = false;
+    WorldPose written; // the transform's placement as physics last left it
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+    Vector3 frozenPosition;
+
+    PhysicsHandle handle;
     Ref<Rigidbody> alive;
     std::uint32_t id = 0;
-    bool removed = false;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     std::vector<ColliderProxy*> members; // every collider carried by this body
     std::vector<ColliderProxy*> built;   // the colliders whose shapes are in the compound, in order
     int parkedAt = -1;
     std::vector<btActionInterface*> actions;
-    bool compoundDirty = true;
     // State applied to Bullet; compared with the component's fields each step.
     float mass = -1, drag = -1, angularDrag = -1;
-    bool kinematic = false, gravity = true;
     int constraints = -1;
-    Vector3 frozenPosition;
     Vector3 frozenEuler;
     Quaternion frozenRotation;
-    WorldPose written; // the transform's placement as physics last left it
-    int poseSlot = -1;
-    bool hasWritten = false;
-    bool hasTargetPosition = false, hasTargetRotation = false;
-    Vector3 targetPosition;
-    Quaternion targetRotation;
 };
 
 // The sweep-and-prune broadphase, whose rays visit only the boxes of the layers asked for and that
@@ -251,7 +257,8 @@ private:
     };
     // A transform's placement as last worked out, kept from step to step: when neither its own
     // local pose nor its parent's placement changed, it is reused without any arithmetic.
-    struct PoseEntry {
+    // Three cache lines, the placement ahead of what only a full composition reads.
+    struct alignas(64) PoseEntry {
         const Transform* key = nullptr;
         const Transform* parent = nullptr;
         int parentSlot = -1;             // where the parent's entry was last found
@@ -263,8 +270,8 @@ private:
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
-        std::array<float, 9> localLinear{}; // local rotation times scale
         WorldPose pose;
+        std::array<float, 9> localLinear{}; // local rotation times scale
     };
 
     // Index into poses_ of the transform's entry, brought up to date for this sync; `hint` is the
