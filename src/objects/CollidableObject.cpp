@@ -57,14 +57,34 @@ Vector3 CollidableObject::GetSpawnSlot(Vector3 platformPosition, int platformSlo
 }
 
 void CollidableObject::Orient(PlatformObject* parent, Vector3 position, Quaternion rotation) {
+    // A pickup taken is switched off but still bound to the platform it stood on: that platform's
+    // release must not take it off the one it stands on now.
+    UnsubscribeFromPlatform();
     InfiniteObject::Orient(parent, position, rotation);
     platformParent = parent;
     parent->OnPlatformDeactivation.Add(this, &CollidableObject::CollidableDeactivation);
+    parent->AddStanding(this);
 }
 
 void CollidableObject::UnsubscribeFromPlatform() {
-    if (PlatformObject* platform = platformParent.Get())
+    if (PlatformObject* platform = platformParent.Get()) {
         platform->OnPlatformDeactivation.Remove(this, &CollidableObject::CollidableDeactivation);
+        platform->RemoveStanding(this);
+    }
+    platformParent.Reset();
+}
+
+void CollidableObject::SetBuiltInto(PlatformObject* platform) {
+    builtInto = platform;
+}
+
+void CollidableObject::Deactivate() {
+    const Platform::Transform* from = transform().parent();
+    InfiniteObject::Deactivate();
+    // Back home among its platform's children, after the others: its place in the list follows.
+    PlatformObject* home = builtInto.Get();
+    if (home && from != transform().parent() && transform().parent() == &home->transform())
+        home->AddStanding(this);
 }
 
 void CollidableObject::CollidableDeactivation() {
