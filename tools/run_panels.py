@@ -109,18 +109,23 @@ def main_menu(canvas):
     p.child(rs.label("Controls", "In a run: Left / Right lanes and turns, Up jump, Down slide, Space fire,\n"
                      "Esc pause; or swipe with a finger or the mouse", (0.5, 1), (0, -52), (500, 36), font=13,
                      colour=(0.75, 0.75, 0.82, 1)))
-    p.child(rs.label("Hint", "Keys: Return play, S store, M missions, T stats, Esc garage", (0.5, 1), (0, -22),
+    p.child(rs.label("Hint", "Keys: Return play, S store, M missions, T stats, U tutorial, Esc garage", (0.5, 1), (0, -22),
                      (500, 22), font=13, colour=(0.6, 0.6, 0.68, 1)))
-    play = button(p, pp, "Play", "PLAY", (0, 140), "Return", [game("StartGame", boolArgument=False)],
+    play = button(p, pp, "Play", "PLAY", (0, 136), "Return", [game("StartGame", boolArgument=False)],
                   show=[path("HUD")], hide=[pp])
     play.add("DailyStart")
-    button(p, pp, "Store", "STORE", (0, 205), "S", [gui("ShowGUI", intArgument=3)],
-           show=[path("Store"), RIG_PATH], hide=[pp, path("Store", "Back")], colour=GREY)
-    button(p, pp, "Missions", "MISSIONS", (0, 270), "M", [gui("ShowGUI", intArgument=7)],
-           show=[path("Missions")], hide=[pp], colour=GREY)
-    button(p, pp, "Stats", "STATS", (0, 335), "T", [gui("ShowGUI", intArgument=4)],
-           show=[path("Stats")], hide=[pp], colour=GREY)
-    garage = p.child(rs.button("Garage", "BACK TO THE GARAGE", (0.5, 0), (0, 410), (260, 52), RED, font=20))
+    small = (260, 48)
+    button(p, pp, "Store", "STORE", (0, 192), "S", [gui("ShowGUI", intArgument=3)],
+           show=[path("Store"), RIG_PATH], hide=[pp, path("Store", "Back")], colour=GREY, size=small)
+    button(p, pp, "Missions", "MISSIONS", (0, 246), "M", [gui("ShowGUI", intArgument=7)],
+           show=[path("Missions")], hide=[pp], colour=GREY, size=small)
+    button(p, pp, "Stats", "STATS", (0, 300), "T", [gui("ShowGUI", intArgument=4)],
+           show=[path("Stats")], hide=[pp], colour=GREY, size=small)
+    # The next run opens with the lessons stretch while this is on; the track behind the menu is rebuilt at once.
+    tutorial = button(p, pp, "TutorialToggle", "TUTORIAL: OFF", (0, 354), "U", [game("ToggleTutorial")], colour=GREY,
+                      size=small, font=20)
+    tutorial.add("TutorialLabel", label=rs.Ref(pp + "/TutorialToggle/Label", "Text"))
+    garage = p.child(rs.button("Garage", "BACK TO THE GARAGE", (0.5, 0), (0, 420), (260, 52), RED, font=20))
     click(rs, garage, pp + "/Garage", "MainMenu")
     garage.add("ButtonShortcut", key="Escape")
     top_ten(p, pp)

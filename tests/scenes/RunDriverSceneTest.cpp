@@ -438,12 +438,19 @@ TEST_F(RunDriverScene, EveryKindOfJunctionAndCurveIsDrivenThrough) {
     EXPECT_EQ(kinds.size(), 5u) << "left, right and T junctions, left and right curves";
 }
 
-// The tutorial's opening stretch: each lesson is up while the vehicle runs towards what it is about,
-// the last once it has turned at the junction the stretch ends at, and the generated track follows
-// on from the junction's branch.
+// The tutorial's opening stretch, switched on from the run menu: each lesson is up while the vehicle
+// runs towards what it is about, the last once it has turned at the junction the stretch ends at, and
+// the generated track follows on from the junction's branch.
 TEST_F(RunDriverScene, TheTutorialStretchTeachesEachMoveAndTheTrackRunsOnAfterIt) {
-    game->ToggleTutorial();
+    GameObject* toggle = GameObject::Find("TutorialToggle");
+    ASSERT_TRUE(toggle);
+    auto* label = toggle->GetComponentInChildren<Text>();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text, "TUTORIAL: OFF");
+    Press(Key::U);
+    Step();
     ASSERT_TRUE(game->showTutorial);
+    EXPECT_EQ(label->text, "TUTORIAL: ON");
     Start();
     auto* gui = GUIManager::instance.Get();
     ASSERT_TRUE(gui && gui->tutorialPanel && gui->tutorialLabelText);
