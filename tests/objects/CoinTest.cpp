@@ -227,10 +227,15 @@ TEST_F(CoinTest, APowerUpPickupStartsItsPowerUpForThePlayerOnly) {
         Drive(1);
         EXPECT_EQ(powerUps->IsPowerUpActive(PowerUpTypes::CoinMagnet), c.picked);
         EXPECT_EQ(pickup->IsActive(), !c.picked);
-        // Switched off but still on its platform until the platform goes.
-        EXPECT_EQ(platforms[0]->OnPlatformDeactivation.Count(), 1);
+        // Picked up, it is released at once; placed again further on, the release of the
+        // platform it was picked from leaves it there.
+        EXPECT_EQ(platforms[0]->OnPlatformDeactivation.Count(), c.picked ? 0 : 1);
+        if (c.picked) {
+            pickup->Orient(platforms[1], platforms[1]->transform().position(), Quaternion::Identity());
+            pickup->Activate();
+        }
         platforms[0]->Deactivate();
-        EXPECT_FALSE(pickup->IsActive());
+        EXPECT_EQ(pickup->IsActive(), c.picked);
     }
 }
 
