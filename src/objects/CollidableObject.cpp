@@ -57,9 +57,6 @@ Vector3 CollidableObject::GetSpawnSlot(Vector3 platformPosition, int platformSlo
 }
 
 void CollidableObject::Orient(PlatformObject* parent, Vector3 position, Quaternion rotation) {
-    // A pickup taken is switched off but still bound to the platform it stood on: that platform's
-    // release must not take it off the one it stands on now.
-    UnsubscribeFromPlatform();
     InfiniteObject::Orient(parent, position, rotation);
     platformParent = parent;
     parent->OnPlatformDeactivation.Add(this, &CollidableObject::CollidableDeactivation);

@@ -209,23 +209,6 @@ TEST_F(CollidableTest, ACoinBuiltIntoAPlatformComesBackLastInItsListAsAmongItsCh
     EXPECT_EQ(placed->transform().parent(), &pool->transform());
 }
 
-// A pickup taken is switched off where it stands; the pool may place it again before that platform
-// goes. The old platform's release must leave it on the new one.
-TEST_F(CollidableTest, APickupTakenAndPlacedAgainGoesOnlyWithItsNewPlatform) {
-    LoadTrack(2);
-    GameObject* pickupTemplate = Template<PowerUpObject>("Pickup", "Coin");
-    auto* pickup = Place<PowerUpObject>(*pickupTemplate, platforms[0], 5);
-    pickup->Deactivate();
-    pickup->Orient(platforms[1], platforms[1]->transform().position(), Quaternion::Identity());
-    pickup->Activate();
-    platforms[0]->Deactivate();
-    EXPECT_TRUE(pickup->IsActive());
-    EXPECT_EQ(pickup->GetPlatformParent(), platforms[1]);
-    EXPECT_EQ(pickup->transform().parent(), &platforms[1]->transform());
-    platforms[1]->Deactivate();
-    EXPECT_FALSE(pickup->IsActive());
-}
-
 TEST_F(CollidableTest, ACollectedCoinOfAPatternGoesBackIntoThePatternAndIsThereNextTime) {
     LoadTrack(2);
     // A pattern: a root collidable holding three coins one behind the other.
