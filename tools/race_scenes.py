@@ -164,6 +164,11 @@ def road_piece(theme_name, variant):
 # differ a lot, so cars side by side soon part and a wall of traffic across the road opens within seconds.
 LANE_SPEEDS = [34.0, 24.0, 14.0, 6.0]
 TRAFFIC_GAP = 45.0  # room a car wants in a lane, ahead and behind, to take it
+# A car changing lanes signals for a second, then moves over in 1.6 s; it keeps 12 m clear of the cars of both
+# lanes and never pulls out in front of the player's car less than 2.5 s before that car would reach it.
+LANE_CHANGE = dict(signalTime=1.0, moveTime=1.6, changeGap=12.0, fairReaction=0.5, fairBraking=7.0, blinkPeriod=0.6,
+                   indicatorColor=[1.0, 0.62, 0.05, 1])
+INDICATOR_OFF = (0.30, 0.18, 0.06, 1)
 
 TRAFFIC = [
     # name, body (w, h, l), cabin (w, h, l, z), colour
@@ -187,7 +192,9 @@ def traffic_car(name, body, cabin, colour):
     root.add("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[2 * reach, 4, 1])
     root.add("Rigidbody", isKinematic=True, useGravity=False, mass=1500)
     root.add("dragon", speed=LANE_SPEEDS[-1])
-    root.add("TrafficLane", lanes=LANES, laneSpeeds=LANE_SPEEDS, minGap=TRAFFIC_GAP)
+    root.add("TrafficLane", lanes=LANES, laneSpeeds=LANE_SPEEDS, minGap=TRAFFIC_GAP,
+             leftIndicator=Ref(f"{root.name}/Body/IndicatorLeft", "MeshRenderer"),
+             rightIndicator=Ref(f"{root.name}/Body/IndicatorRight", "MeshRenderer"), **LANE_CHANGE)
     root.add("kocsidestroy1")
     solid = root.child(Obj("Body", layer="kocsi"))
     solid.add("BoxCollider", center=[0, 0.3 + (h + cabin[1]) / 2, 0], size=[w, h + cabin[1], l])
@@ -201,6 +208,10 @@ def traffic_car(name, body, cabin, colour):
                           rot=[0, 0, 90], layer="kocsi"))
     solid.child(piece("Lights", (0, 0.3 + h * 0.6, -l / 2 - 0.02), (w * 0.8, 0.2, 0.05), (0.9, 0.1, 0.1, 1),
                       material="emissive", layer="kocsi"))
+    # Indicators on the tail's corners, above the lights, large enough to read a few cars ahead.
+    for side, x in (("Left", -1), ("Right", 1)):
+        solid.child(piece(f"Indicator{side}", (x * (w / 2 - 0.2), 0.3 + h * 0.6 + 0.27, -l / 2 - 0.03),
+                          (0.4, 0.3, 0.05), INDICATOR_OFF, material="emissive", layer="kocsi"))
     return root
 
 # ---------------------------------------------------------------- the five player cars
@@ -280,6 +291,8 @@ TRAFFIC_STARTERS = [(0.0, -200.0 + 25 * i) for i in range(12)]
 # The road fills up: one car more every 250 m driven, sixteen more at most (52 cars: about all the lanes hold with
 # the room each car wants).
 TRAFFIC_GROWTH = dict(everyMetres=250, maxExtraCars=16, ahead=640)
+# And it livens up: a few cars a minute change lanes at the start, more with every kilometre driven.
+LANE_CHANGES = dict(perMinute=2, perMinutePerKm=6, maxPerMinute=40, nearest=40, furthest=220, intoPlayersLane=0.5)
 
 
 def pool_holder(car):
@@ -296,6 +309,7 @@ def race_scene(car):
     for i, (x, dz) in enumerate(TRAFFIC_STARTERS):
         objs.append(Obj(f"TrafficStart{i + 1}", (x, 0, dz)).add("kezdokicsik3"))
     objs.append(Obj("TrafficDensity").add("TrafficDensity", **TRAFFIC_GROWTH))
+    objs.append(Obj("LaneChanges").add("LaneChanges", **LANE_CHANGES))
     objs.append(Obj("Manager_Game").add("Manager_Game", **manager_fields()))
     objs.append(player_car(car))
     objs.append(main_camera(theme))
@@ -350,7 +364,7 @@ def player_car(car):
     o.add(*car_controller(car))
     o.add("CarPlayerInput")
     o.add("CarCrash", sparks=Ref("PlayerCar/Sparks", "ParticleSystem"), crashSound={"name": "crash"})
-    o.add("Autopilot", enabled=False, lanes=LANES, cruiseSpeed=car.get("cruise", 150))
+    o.add("Autopilot", enabled=False, lanes=LANES, cruiseSpeed=car.get("cruise", 150), reactionTime=1.5)
     o.add("AudioSource", clip={"name": "engine"}, loop=True, volume=0.45)
     # Thrown forward and up from the nose at the crash.
     o.child(Obj("Sparks", (0, 0.6, l / 2 + 0.1), rot=[-20, 0, 0], layer="Player").add(

@@ -317,10 +317,22 @@ Vector3 UpTo(const Platform::Transform* node, const Platform::Transform* anchor,
     return anchor->localRotation() * Vector3::Scale(anchor->localScale(), p);
 }
 
-// Where that point is now, the way the transforms place it.
-Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
+// True when nothing above the anchor turns or scales, as with the track's own nodes.
+bool PlainAbove(const Platform::Transform* anchor) {
+    for (const Platform::Transform* t = anchor->parent(); t; t = t->parent())
+        if (!(t->localRotation() == Platform::Quaternion::Identity()) || !(t->localScale() == Vector3::One()))
+            return false;
+    return true;
+}
+
+// Where that point is now, the way the transforms place it: with nothing above the anchor turning
+// or scaling, their sums come out of the additions alone.
+Vector3 Place(const Platform::Transform* anchor, Vector3 upTo, bool plainAbove) {
     Vector3 p = upTo + anchor->localPosition();
-    return anchor->parent() ? anchor->parent()->TransformPoint(p) : p;
+    const Platform::Transform* parent = anchor->parent();
+    if (!plainAbove) return parent ? parent->TransformPoint(p) : p;
+    for (; parent; parent = parent->parent()) p = p + parent->localPosition();
+    return p;
 }
 } // namespace
 
@@ -328,7 +340,7 @@ Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
 void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
     const Platform::Transform* anchor = nullptr;
     const Platform::Transform* above = nullptr;
-    bool aboveChanged = false;
+    bool aboveChanged = false, plainAbove = false;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (piece->type != Game::ObjectType::Platform) continue;
         const auto& platform = static_cast<const PlatformObject&>(*piece->object);
@@ -347,6 +359,11 @@ void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
             changed = changed || sense.parent != node.parent() || sense.position != node.localPosition() ||
                       sense.rotation != node.localRotation() || sense.scale != node.localScale();
         aboveChanged = changed;
+        if (&node == anchor)
+            sense.plainAbove = PlainAbove(anchor);
+        else
+            sense.plainAbove = plainAbove;
+        plainAbove = sense.plainAbove;
         if (changed) {
             sense.anchor = anchor;
             sense.anchorRotation = anchor->localRotation();
@@ -364,7 +381,7 @@ void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
             sense.corners.resize(sense.anchored.size());
         }
         for (std::size_t i = 0; i < sense.anchored.size(); ++i)
-            sense.corners[i] = Place(anchor, sense.anchored[i]);
+            sense.corners[i] = Place(anchor, sense.anchored[i], plainAbove);
     }
 }
 
@@ -380,7 +397,7 @@ Vector3 RunAutopilot::CoinPosition(const InfiniteObject& coin, const PlatformObj
         found->local = node.localPosition();
         found->anchored = UpTo(&on->transform(), sense.anchor, found->local);
     }
-    return Place(sense.anchor, found->anchored);
+    return Place(sense.anchor, found->anchored, sense.plainAbove);
 }
 
 // How far ahead and to the side a box reaches, from its four corners at the ground.

@@ -96,6 +96,7 @@ private:
         std::vector<Anchored> coins;
         // The piece at the top and its rotation and scale, then this platform's own placement.
         const Platform::Transform* anchor = nullptr;
+        bool plainAbove = false; // nothing above the anchor turns or scales
         Platform::Quaternion anchorRotation;
         Platform::Vector3 anchorScale;
         const Platform::Transform* parent = nullptr;

@@ -61,8 +61,15 @@ void Autopilot::LookAtTheRoad(float z) {
         Vector3 p = car->transform().position();
         float dz = p.z - z;
         if (dz < -LookBehind || dz > lookAhead) continue;
-        road_[std::size_t(NearestLane(p.x))].push_back(
-            {dz, car->halfLength(), car->halfWidth(), car->speed()});
+        const SeenCar seen{dz, car->halfLength(), car->halfWidth(), car->speed()};
+        const std::size_t from = std::size_t(car->lane()), to = std::size_t(car->changingTo());
+        if (to < road_.size() && from < road_.size() && car->signalledFor() >= reactionTime) {
+            // Seen going over: it is in the way in its lane and in the one it moves into.
+            road_[from].push_back(seen);
+            road_[to].push_back(seen);
+        } else {
+            road_[std::size_t(NearestLane(p.x))].push_back(seen);
+        }
     }
     for (auto& lane : road_)
         std::sort(lane.begin(), lane.end(), [](const SeenCar& a, const SeenCar& b) { return a.z < b.z; });

@@ -7,7 +7,8 @@
 namespace Velmora::Game {
 
 // Drives the race car on its own, as a good player would: it looks at the traffic a few seconds ahead in
-// every lane (each car's place, length and its lane's speed, as the player sees them on the road), plans the
+// every lane (each car's place, length and its lane's speed, as the player sees them on the road, and a car
+// signalling a lane change in both lanes once it has reacted to the indicator), plans the
 // lane changes that keep it going fastest without touching a car, and holds its cruising speed wherever the
 // way is open. Headless runs, the demo and the menu's background use it.
 class Autopilot : public Platform::Behaviour {
@@ -29,6 +30,9 @@ public:
     float acceleration = 2;      // m/s^2 the car speeds up at, as the plan reckons
     float laneChangeRate = 1.4f; // sideways speed per metre off the lane's centre, per second
     float steerGain = 0.3f;      // steering per m/s of sideways speed still to gain
+    // Seconds from a car's indicator coming on until it is reckoned with in the lane it moves into: a
+    // driver's reaction.
+    float reactionTime = 0.6f;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);
@@ -41,6 +45,7 @@ public:
         t.Field("sideLag", &Autopilot::sideLag).Field("acceleration", &Autopilot::acceleration);
         t.Field("laneChangeRate", &Autopilot::laneChangeRate);
         t.Field("steerGain", &Autopilot::steerGain);
+        t.Field("reactionTime", &Autopilot::reactionTime).Range(0, 10);
     }
 
     static constexpr const char* CarTag = "kocsi";

@@ -13,7 +13,7 @@ VELMORA_REGISTER_COMPONENT(dragon)
 void dragon::OnFixedUpdate() {
     if (!body_) body_ = GetComponent<Rigidbody>();
     if (Rigidbody* body = body_.Get())
-        body->MovePosition(transform().position() + Vector3::Forward() * speed * Time::fixedDeltaTime());
+        body->MovePosition(transform().position() + Vector3{sideSpeed, 0, speed} * Time::fixedDeltaTime());
 }
 
 } // namespace Velmora::Game

@@ -14,6 +14,8 @@ class dragon : public Platform::Behaviour {
     VELMORA_COMPONENT(dragon)
 public:
     float speed = 0; // world units per second
+    // Across the road, in world units per second: set while a traffic car changes lanes.
+    float sideSpeed = 0;
 
     static void Describe(Platform::TypeBuilder& t) {
         Behaviour::Describe(t);

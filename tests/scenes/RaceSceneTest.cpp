@@ -13,9 +13,11 @@
 #include "platform/physics/car/CarController.h"
 #include "platform/widgets/Input.h"
 #include "race/Autopilot.h"
+#include "race/LaneChanges.h"
 #include "race/Spawn_platform.h"
 #include "race/TrafficDensity.h"
 #include "race/TrafficLane.h"
+#include "race/dragon.h"
 #include "race/kocsidestroy1.h"
 #include "shell/Manager_Game.h"
 #include "shell/SaveManager.h"
@@ -68,6 +70,20 @@ GameObject* NearestTrafficAhead(const GameObject& car) {
     return best;
 }
 
+// Two traffic cars whose solid bodies overlap on the road, as "name/name", or empty.
+std::string OverlappingTraffic() {
+    const auto& road = TrafficLane::OnTheRoad();
+    for (std::size_t i = 0; i < road.size(); ++i)
+        for (std::size_t j = i + 1; j < road.size(); ++j) {
+            const TrafficLane &a = *road[i], &b = *road[j];
+            Vector3 d = a.transform().position() - b.transform().position();
+            if (std::fabs(d.x) < a.halfWidth() + b.halfWidth() &&
+                std::fabs(d.z) < a.halfLength() + b.halfLength())
+                return a.gameObject().name + "/" + b.gameObject().name;
+        }
+    return {};
+}
+
 // Every drawn part of a traffic car is on the car's layer, so the race camera's view distance for traffic
 // takes a car away whole.
 TEST(RaceScene, EveryDrawnPartOfATrafficCarIsOnTheTrafficLayer) {
@@ -116,13 +132,16 @@ TEST(RaceScene, PassingACarFromTheFarSideOfTheRoadScores) {
         ASSERT_TRUE(player);
         GameObject* target = NearestTrafficAhead(*player);
         ASSERT_TRUE(target);
-        // Only the one car on the road.
+        // Only the one car on the road, keeping its lane.
         for (const auto& go : engine.ActiveScene().objects())
             if (go.get() != target && go->GetComponent<kocsidestroy1>()) go->SetActive(false);
+        GameObject::Find("LaneChanges")->SetActive(false);
         const std::vector<float>& lanes = target->GetComponent<TrafficLane>()->lanes;
         float carX = side ? lanes.back() : lanes.front(), playerX = side ? lanes.front() : lanes.back();
         Vector3 at = target->transform().position();
         target->transform().SetPosition({carX, at.y, at.z});
+        // Slow, so that the player's car is past it soon whatever lane it came in.
+        target->GetComponent<dragon>()->speed = 10;
         Vector3 p = player->transform().position();
         player->transform().SetPosition({playerX, p.y, at.z - 15});
         player->GetComponent<Rigidbody>()->SetVelocity({0, 0, 35});
@@ -156,23 +175,42 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
     ASSERT_TRUE(pilot) << "the race car carries the autopilot, switched off";
     EXPECT_FALSE(pilot->enabled());
     pilot->SetEnabled(true);
+    // As alert as the lane changes allow for: it never has to crash.
+    pilot->reactionTime = 0.5f;
     const float startZ = car->transform().position().z;
     GameObject* growth = GameObject::Find("TrafficDensity");
     ASSERT_TRUE(growth);
     auto* density = growth->GetComponent<TrafficDensity>();
     ASSERT_TRUE(density);
 
+    auto* changes = GameObject::Find("LaneChanges")->GetComponent<LaneChanges>();
+    ASSERT_TRUE(changes);
+    const float firstRate = changes->rate();
+
     Counts at20, peak;
     int startCars = 0;
     int lastScore = 0;
+    int signalling = 0, moving = 0;
     for (int f = 1; f <= 60 * Fps; ++f) {
         engine.Step(Dt);
         Manager_Game* m = Manager_Game::instance;
         ASSERT_TRUE(m);
         ASSERT_FALSE(m->crashed()) << "the autopilot crashed after " << f * Dt << " s";
         ASSERT_EQ(m->score, 10 * m->passes()) << "every pass scores 10";
-        ASSERT_TRUE(m->score == lastScore || m->score == lastScore + 10) << "one pass at a time";
+        // Two cars side by side (one just changed lanes) may be passed in one frame, never more.
+        ASSERT_LE(m->score - lastScore, 20) << "a pass scores once";
         lastScore = m->score;
+        // Cars change lanes without ever running into each other, and show it: the indicator on the side they
+        // go blinks, then they move across.
+        ASSERT_EQ(OverlappingTraffic(), "") << f * Dt << " s";
+        for (const TrafficLane* c : TrafficLane::OnTheRoad()) {
+            if (c->changingTo() < 0) continue;
+            const bool left = c->lanes[std::size_t(c->changingTo())] < c->lanes[std::size_t(c->lane())];
+            const MeshRenderer* lamp = left ? c->leftIndicator.Get() : c->rightIndicator.Get();
+            ASSERT_TRUE(lamp);
+            signalling += c->signalledFor() < c->signalTime && lamp->color == c->indicatorColor;
+            moving += std::fabs(c->transform().position().x - c->lanes[std::size_t(c->lane())]) > 0.5f;
+        }
         Counts c = CountPooled();
         peak.activeRoad = std::max(peak.activeRoad, c.activeRoad);
         peak.activeCars = std::max(peak.activeCars, c.activeCars);
@@ -199,6 +237,10 @@ TEST(RaceScene, AutopilotRaceThenACrashBanksTheScoreAndReturnsToTheMenu) {
               std::min(density->maxExtraCars, int((travelled - startZ) / density->everyMetres)))
         << "the road fills up with the distance driven";
     EXPECT_GT(CountPooled().activeCars, at20.activeCars);
+    EXPECT_GT(changes->started(), 3) << "cars change lanes";
+    EXPECT_GT(changes->rate(), firstRate) << "ever more often with the distance driven";
+    EXPECT_GT(signalling, 0);
+    EXPECT_GT(moving, 0);
 
     // Now drive into the nearest car ahead.
     pilot->SetEnabled(false);
