@@ -3,9 +3,12 @@
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Mathf.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerController.h"
+
+#include <cmath>
 
 namespace Velmora::InfiniteObjects {
 
@@ -26,6 +29,9 @@ void CoinObject::OnCreate() {
     coinMagnetLayer = Platform::Layers::NameToLayer("CoinMagnet");
     collectPoint = {0, 1, 0};
     startLocalPosition = transform().localPosition();
+    look.clear();
+    for (Platform::Transform* part : transform().children()) look.push_back({part, part->localRotation()});
+    spinAngle = 0;
     canRotate = false;
     collect = false;
     SetEnabled(rotationSpeed != 0);
@@ -106,7 +112,13 @@ Platform::Quaternion CoinObject::ParentRotation(const Platform::Transform& paren
 
 void CoinObject::OnUpdate() {
     Platform::Transform& self = transform();
-    if (canRotate) {
+    if (canRotate && !look.empty()) {
+        // Turning the look alone leaves the trigger box, and the physics world, alone.
+        spinAngle = std::fmod(spinAngle + rotationSpeed, 360.0f);
+        float half = spinAngle * 0.5f * Platform::Mathf::Deg2Rad;
+        Platform::Quaternion spin(0, std::sin(half), 0, std::cos(half));
+        for (const LookPart& part : look) part.node->SetLocalRotation(spin * part.start);
+    } else if (canRotate) {
         // About the world's vertical, as a world-space Rotate would turn it.
         Platform::Quaternion spin = Platform::Quaternion::Euler(0, rotationSpeed, 0);
         if (const Platform::Transform* parent = self.parent()) {

@@ -5,6 +5,7 @@
 #include "platform/core/TypeInfo.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmora::InfiniteObjects {
 
@@ -19,7 +20,9 @@ public:
     CoinType coinType = CoinType::Primary;
     // Towards the collect point, per frame.
     float collectSpeed = 0.75f;
-    // Degrees per frame about the vertical; 0: no spin.
+    // Degrees per frame about the vertical; 0: no spin. What turns is the coin's look (its
+    // children), about the coin's own up, which is the world's vertical as coins stand on the track;
+    // the coin and its trigger box stay as placed. A coin with no children is its own look.
     float rotationSpeed = 2;
     // Seconds after creation before the spin starts.
     float rotationDelay = 0;
@@ -54,6 +57,14 @@ private:
     };
     static SpinParent lastParent;
     static Platform::Quaternion ParentRotation(const Platform::Transform& parent);
+
+    // The look's parts and their rotations as made, and how far the look has turned from them.
+    struct LookPart {
+        Platform::Transform* node;
+        Platform::Quaternion start;
+    };
+    std::vector<LookPart> look;
+    float spinAngle = 0;
 
     int coinValue = 0;
     int playerLayer = -1;

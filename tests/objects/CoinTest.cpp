@@ -159,6 +159,26 @@ TEST_F(CoinTest, SpinStartsAfterItsDelayAndAPauseRestartsItAtOnce) {
     }
 }
 
+// A coin with a look (children) turns the look by its speed each frame; the coin, and with it its
+// trigger box, stays as placed, so the spin never moves anything in the physics world.
+TEST_F(CoinTest, ACoinsLookTurnsAndItsTriggerBoxStaysAsPlaced) {
+    LoadTrack();
+    GameObject* face = engine->Templates().CreateObject("Face", &coinTemplate->transform());
+    face->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    coinTemplate->GetComponent<CoinObject>()->rotationSpeed = 3;
+    CoinObject* coin = Coin(platforms[1], 10);
+    Step();
+    const Transform& look = *coin->transform().GetChild(0);
+    Quaternion placed = coin->transform().rotation(), before = look.localRotation();
+    Step(10);
+    EXPECT_EQ(coin->transform().rotation(), placed);
+    Quaternion expected = Quaternion::Euler(0, 30, 0) * before;
+    Quaternion after = look.localRotation();
+    float dot =
+        std::fabs(after.x * expected.x + after.y * expected.y + after.z * expected.z + after.w * expected.w);
+    EXPECT_NEAR(dot, 1, 1e-5f);
+}
+
 // On a piece that tilts (a ramp) the coin still turns about the world's vertical, not its own.
 TEST_F(CoinTest, OnATiltedPieceTheSpinIsAboutTheWorldsVertical) {
     LoadTrack();
