@@ -4,10 +4,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmora::InfiniteObjects {
@@ -32,6 +34,7 @@ void CoinObject::OnCreate() {
     look.clear();
     for (Platform::Transform* part : transform().children()) look.push_back({part, part->localRotation()});
     spinAngle = 0;
+    trigger = GetComponent<Platform::Collider>();
     canRotate = false;
     collect = false;
     SetEnabled(rotationSpeed != 0);
@@ -57,6 +60,8 @@ Platform::Routine CoinObject::DelayedSpin(float delay) {
 }
 
 void CoinObject::OnEnable() {
+    wakeCheck = 0;
+    if (Platform::Collider* box = trigger.Get(); box && !box->enabled()) box->SetEnabled(true);
     // Switching the coin off stops its delayed spin; it resumes waiting when the coin is back.
     if (rotationSpeed > 0 && !canRotate && !IsRoutineRunning(SpinRoutine)) StartSpin(rotationDelay);
 }
@@ -110,11 +115,32 @@ Platform::Quaternion CoinObject::ParentRotation(const Platform::Transform& paren
     return lastParent.rotation;
 }
 
+bool CoinObject::TriggerAwake() const {
+    const Platform::Collider* box = trigger.Get();
+    return !box || box->enabled();
+}
+
+void CoinObject::WakeTrigger() {
+    float now = Platform::Time::time();
+    if (now < wakeCheck) return;
+    Platform::Collider* box = trigger.Get();
+    Player::PlayerController* player = Player::PlayerController::instance;
+    if (!box || !player) return;
+    float distance = (transform().position() - player->transform().position()).Magnitude();
+    bool awake = collect || distance <= WakeDistance;
+    if (box->enabled() != awake) box->SetEnabled(awake);
+    // Once near, it stays near until it is taken or released.
+    wakeCheck =
+        awake ? INFINITY : now + std::max(ShortestWakeCheck, (distance - WakeDistance) / ClosingSpeed);
+}
+
 void CoinObject::OnUpdate() {
+    WakeTrigger();
     Platform::Transform& self = transform();
     if (canRotate && !look.empty()) {
         // Turning the look alone leaves the trigger box, and the physics world, alone.
-        spinAngle = std::fmod(spinAngle + rotationSpeed, 360.0f);
+        spinAngle += rotationSpeed;
+        if (spinAngle >= 360 || spinAngle < 0) spinAngle = std::fmod(spinAngle, 360.0f);
         float half = spinAngle * 0.5f * Platform::Mathf::Deg2Rad;
         Platform::Quaternion spin(0, std::sin(half), 0, std::cos(half));
         for (const LookPart& part : look) part.node->SetLocalRotation(spin * part.start);

@@ -179,6 +179,28 @@ TEST_F(CoinTest, ACoinsLookTurnsAndItsTriggerBoxStaysAsPlaced) {
     EXPECT_NEAR(dot, 1, 1e-5f);
 }
 
+// Far ahead a coin's trigger box sleeps, out of the physics world; it wakes while still beyond a
+// shot's reach, and the runner takes it as any other.
+TEST_F(CoinTest, AFarCoinsTriggerSleepsUntilTheRunnerComesNearAndIsTakenAsAnyOther) {
+    LoadTrack();
+    PlatformObject* far = MakePlatform(160);
+    platforms.push_back(far);
+    CoinObject* coin = Coin(far, 5);
+    EXPECT_TRUE(coin->TriggerAwake()) << "awake when placed, until it looks";
+    Step();
+    EXPECT_FALSE(coin->TriggerAwake());
+    float wokeAt = -1;
+    ASSERT_TRUE(DriveUntil(
+        [&] {
+            float distance = (coin->transform().position() - Runner().position()).Magnitude();
+            if (wokeAt < 0 && coin->TriggerAwake()) wokeAt = distance;
+            return coin->IsCollecting();
+        },
+        8, 30));
+    EXPECT_GT(wokeAt, 80) << "awake well before a shot could reach it";
+    EXPECT_LE(wokeAt, CoinObject::WakeDistance);
+}
+
 // On a piece that tilts (a ramp) the coin still turns about the world's vertical, not its own.
 TEST_F(CoinTest, OnATiltedPieceTheSpinIsAboutTheWorldsVertical) {
     LoadTrack();
