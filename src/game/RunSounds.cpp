@@ -28,6 +28,9 @@ void RunSounds::OnStart() {
     if (AudioManager* music = AudioManager::instance.Get())
         if (Platform::AudioSource* source = music->backgroundAudio.Get())
             source->volume = musicop::StoredVolume();
+    // Read with the scene, not at the first coin or crash: no file is read mid-run.
+    for (const Platform::AudioClipRef* clip : {&coinSound, &secondaryCoinSound, &powerUpSound, &crashSound})
+        clip->Get();
     Listen(true);
 }
 

@@ -6,6 +6,7 @@
 #include "generator/InfiniteObjectManager.h"
 #include "generator/InfiniteObjectPersistence.h"
 #include "generator/SectionSelection.h"
+#include "objects/CollidableObject.h"
 #include "objects/PlatformObject.h"
 #include "objects/SceneObject.h"
 #include "platform/core/Engine.h"
@@ -619,10 +620,10 @@ void AddChain(std::vector<InfiniteObjectGenerator::PlacedPiece>& out, const Infi
         out.push_back({piece, piece->GetObjectType(), location});
         // Collidables stand on platforms, as children of their nodes.
         if (piece->GetObjectType() != ObjectType::Platform) continue;
-        for (const Platform::Transform* child : piece->GetTransform()->children()) {
-            const auto* on = child->gameObject().GetComponent<InfiniteObject>();
-            if (on && on->GetObjectType() != ObjectType::Platform &&
-                on->GetObjectType() != ObjectType::Scene && on->IsActive())
+        for (const Platform::Ref<InfiniteObjects::CollidableObject>& standing :
+             static_cast<const PlatformObject*>(piece)->GetStanding()) {
+            const InfiniteObject* on = standing.Get();
+            if (on && on->GetTransform()->parent() == piece->GetTransform() && on->IsActive())
                 out.push_back({on, on->GetObjectType(), location});
         }
     }

@@ -3,9 +3,14 @@
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Mathf.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Velmora::InfiniteObjects {
 
@@ -26,6 +31,10 @@ void CoinObject::OnCreate() {
     coinMagnetLayer = Platform::Layers::NameToLayer("CoinMagnet");
     collectPoint = {0, 1, 0};
     startLocalPosition = transform().localPosition();
+    look.clear();
+    for (Platform::Transform* part : transform().children()) look.push_back({part, part->localRotation()});
+    spinAngle = 0;
+    trigger = GetComponent<Platform::Collider>();
     canRotate = false;
     collect = false;
     SetEnabled(rotationSpeed != 0);
@@ -51,6 +60,8 @@ Platform::Routine CoinObject::DelayedSpin(float delay) {
 }
 
 void CoinObject::OnEnable() {
+    wakeCheck = 0;
+    if (Platform::Collider* box = trigger.Get(); box && !box->enabled()) box->SetEnabled(true);
     // Switching the coin off stops its delayed spin; it resumes waiting when the coin is back.
     if (rotationSpeed > 0 && !canRotate && !IsRoutineRunning(SpinRoutine)) StartSpin(rotationDelay);
 }
@@ -104,9 +115,36 @@ Platform::Quaternion CoinObject::ParentRotation(const Platform::Transform& paren
     return lastParent.rotation;
 }
 
+bool CoinObject::TriggerAwake() const {
+    const Platform::Collider* box = trigger.Get();
+    return !box || box->enabled();
+}
+
+void CoinObject::WakeTrigger() {
+    float now = Platform::Time::time();
+    if (now < wakeCheck) return;
+    Platform::Collider* box = trigger.Get();
+    Player::PlayerController* player = Player::PlayerController::instance;
+    if (!box || !player) return;
+    float distance = (transform().position() - player->transform().position()).Magnitude();
+    bool awake = collect || distance <= WakeDistance;
+    if (box->enabled() != awake) box->SetEnabled(awake);
+    // Once near, it stays near until it is taken or released.
+    wakeCheck =
+        awake ? INFINITY : now + std::max(ShortestWakeCheck, (distance - WakeDistance) / ClosingSpeed);
+}
+
 void CoinObject::OnUpdate() {
+    WakeTrigger();
     Platform::Transform& self = transform();
-    if (canRotate) {
+    if (canRotate && !look.empty()) {
+        // Turning the look alone leaves the trigger box, and the physics world, alone.
+        spinAngle += rotationSpeed;
+        if (spinAngle >= 360 || spinAngle < 0) spinAngle = std::fmod(spinAngle, 360.0f);
+        float half = spinAngle * 0.5f * Platform::Mathf::Deg2Rad;
+        Platform::Quaternion spin(0, std::sin(half), 0, std::cos(half));
+        for (const LookPart& part : look) part.node->SetLocalRotation(spin * part.start);
+    } else if (canRotate) {
         // About the world's vertical, as a world-space Rotate would turn it.
         Platform::Quaternion spin = Platform::Quaternion::Euler(0, rotationSpeed, 0);
         if (const Platform::Transform* parent = self.parent()) {

@@ -2,9 +2,11 @@
 
 #include "objects/CollidableObject.h"
 #include "platform/core/Quaternion.h"
+#include "platform/core/Ref.h"
 #include "platform/core/TypeInfo.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmora::InfiniteObjects {
 
@@ -19,7 +21,9 @@ public:
     CoinType coinType = CoinType::Primary;
     // Towards the collect point, per frame.
     float collectSpeed = 0.75f;
-    // Degrees per frame about the vertical; 0: no spin.
+    // Degrees per frame about the vertical; 0: no spin. What turns is the coin's look (its
+    // children), about the coin's own up, which is the world's vertical as coins stand on the track;
+    // the coin and its trigger box stay as placed. A coin with no children is its own look.
     float rotationSpeed = 2;
     // Seconds after creation before the spin starts.
     float rotationDelay = 0;
@@ -42,10 +46,20 @@ public:
     bool CanRotate() const { return canRotate; }
 
     static constexpr const char* SpinRoutine = "DelayedSpin";
+    // Far ahead of the vehicle a coin meets nothing (a shot flies 60 units): its trigger box stays
+    // out of the physics world until the vehicle comes this near, which spares the world re-placing
+    // the many boxes at the far end of the moving track every frame. A sleeping coin looks again
+    // when the vehicle could be that near, closing in at no more than ClosingSpeed (far above any
+    // run's speed); a coin switched on is awake until its first look.
+    static constexpr float WakeDistance = 100;
+    static constexpr float ClosingSpeed = 100;
+    static constexpr float ShortestWakeCheck = 0.1f;
+    bool TriggerAwake() const;
 
 private:
     Platform::Routine DelayedSpin(float delay);
     void StartSpin(float delay);
+    void WakeTrigger();
     // The world rotation of the parent the last coin spun under, while nothing has moved since.
     struct SpinParent {
         const Platform::Transform* parent = nullptr;
@@ -54,6 +68,17 @@ private:
     };
     static SpinParent lastParent;
     static Platform::Quaternion ParentRotation(const Platform::Transform& parent);
+
+    // The look's parts and their rotations as made, and how far the look has turned from them.
+    struct LookPart {
+        Platform::Transform* node;
+        Platform::Quaternion start;
+    };
+    std::vector<LookPart> look;
+    float spinAngle = 0;
+    // Its own trigger box, and when to look again whether the vehicle is near enough to wake it.
+    Platform::Ref<Platform::Collider> trigger;
+    float wakeCheck = 0;
 
     int coinValue = 0;
     int playerLayer = -1;

@@ -60,11 +60,28 @@ void CollidableObject::Orient(PlatformObject* parent, Vector3 position, Quaterni
     InfiniteObject::Orient(parent, position, rotation);
     platformParent = parent;
     parent->OnPlatformDeactivation.Add(this, &CollidableObject::CollidableDeactivation);
+    parent->AddStanding(this);
 }
 
 void CollidableObject::UnsubscribeFromPlatform() {
-    if (PlatformObject* platform = platformParent.Get())
+    if (PlatformObject* platform = platformParent.Get()) {
         platform->OnPlatformDeactivation.Remove(this, &CollidableObject::CollidableDeactivation);
+        platform->RemoveStanding(this);
+    }
+    platformParent.Reset();
+}
+
+void CollidableObject::SetBuiltInto(PlatformObject* platform) {
+    builtInto = platform;
+}
+
+void CollidableObject::Deactivate() {
+    const Platform::Transform* from = transform().parent();
+    InfiniteObject::Deactivate();
+    // Back home among its platform's children, after the others: its place in the list follows.
+    PlatformObject* home = builtInto.Get();
+    if (home && from != transform().parent() && transform().parent() == &home->transform())
+        home->AddStanding(this);
 }
 
 void CollidableObject::CollidableDeactivation() {

@@ -41,6 +41,10 @@ public:
     virtual void CollidableDeactivation();
 
     PlatformObject* GetPlatformParent() const { return platformParent.Get(); }
+    // The platform it is part of, when it came with the platform's template.
+    PlatformObject* BuiltInto() const { return builtInto.Get(); }
+    void SetBuiltInto(PlatformObject* platform);
+    void Deactivate() override;
     const std::vector<SlotPositionPower>& GetSlotPositions() const { return slotPositions; }
 
 protected:
@@ -48,6 +52,7 @@ protected:
     void UnsubscribeFromPlatform();
 
     Platform::Ref<PlatformObject> platformParent;
+    Platform::Ref<PlatformObject> builtInto;
     std::vector<SlotPositionPower> slotPositions;
     int slotPositionsMask = 0;
 

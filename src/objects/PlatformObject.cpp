@@ -1,9 +1,12 @@
 #include "objects/PlatformObject.h"
 
+#include "objects/CollidableObject.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Velmora::InfiniteObjects {
@@ -11,6 +14,11 @@ namespace Velmora::InfiniteObjects {
 VELMORA_REGISTER_COMPONENT(PlatformObject)
 
 using Platform::Log;
+
+namespace {
+// Room for what a platform carries, made with the platform rather than mid-run.
+constexpr std::size_t StandingRoom = 8;
+} // namespace
 
 void PlatformObject::Describe(Platform::TypeBuilder& t) {
     InfiniteObject::Describe(t);
@@ -43,11 +51,19 @@ void PlatformObject::OnCreate() {
     // Collidables built into the platform return to their place inside it when switched off.
     std::vector<InfiniteObject*> pieces;
     gameObject().GetComponentsInChildren(pieces, !gameObject().scene().IsActive());
+    standing.clear();
+    standing.reserve(StandingRoom);
     for (InfiniteObject* piece : pieces) {
         Game::ObjectType type = piece->GetObjectType();
         if (piece != this && type != Game::ObjectType::Platform && type != Game::ObjectType::Scene &&
-            piece->transform().parent())
+            piece->transform().parent()) {
             piece->SetStartParent(piece->transform().parent());
+            auto* collidable = dynamic_cast<CollidableObject*>(piece);
+            if (collidable && piece->transform().parent() == &transform()) {
+                collidable->SetBuiltInto(this);
+                standing.emplace_back(collidable);
+            }
+        }
     }
     if (!straight && !leftTurn && !rightTurn) {
         Log::Warning(gameObject().name + " has no direction set.");
@@ -75,7 +91,19 @@ void PlatformObject::Deactivate() {
         OnPlatformDeactivation.Raise();
         OnPlatformDeactivation.RemoveAll();
     }
+    std::erase_if(standing,
+                  [this](const Platform::Ref<CollidableObject>& c) { return !c || c->BuiltInto() != this; });
     InfiniteObject::Deactivate();
+}
+
+void PlatformObject::AddStanding(CollidableObject* collidable) {
+    RemoveStanding(collidable);
+    standing.emplace_back(collidable);
+}
+
+void PlatformObject::RemoveStanding(const CollidableObject* collidable) {
+    auto found = std::find(standing.begin(), standing.end(), collidable);
+    if (found != standing.end()) standing.erase(found);
 }
 
 bool PlatformObject::CanSpawnCollidable() const {

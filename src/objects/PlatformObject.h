@@ -8,6 +8,8 @@
 
 namespace Velmora::InfiniteObjects {
 
+class CollidableObject;
+
 using PlatformDeactivationHandler = Platform::Event<>;
 
 // A piece of track: lanes, direction (straight, left, right or a junction), slope, an optional
@@ -53,10 +55,18 @@ public:
     bool LinkedSceneObjectRequired() const { return requireLinkedSceneObject; }
     bool IsJunction() const { return leftTurn || rightTurn; }
 
+    // What stands on the platform, in the order of the platform's children: the collidables built
+    // into it and those placed on it until they leave. One that left for a while (a coin of the
+    // piece taken, a pickup taken) may still be listed, so readers check that it is on and a child.
+    const std::vector<Platform::Ref<CollidableObject>>& GetStanding() const { return standing; }
+    void AddStanding(CollidableObject* collidable);
+    void RemoveStanding(const CollidableObject* collidable);
+
 private:
     int slotPositionsAvailable = 0;
     int collidableSpawnPosition = 0;
     bool requireLinkedSceneObject = false;
+    std::vector<Platform::Ref<CollidableObject>> standing;
 };
 
 } // namespace Velmora::InfiniteObjects

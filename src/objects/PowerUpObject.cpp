@@ -33,8 +33,9 @@ void PowerUpObject::OnUpdate() {
 void PowerUpObject::OnTriggerEnter(Platform::Collider& other) {
     if (other.gameObject().layer() != playerLayer) return;
     if (Game::GameManager* game = Game::GameManager::instance) game->ActivatePowerUp(powerUpType, true);
-    // Switched off but still on its platform: it goes with the platform's release.
-    Deactivate();
+    // Back to the pool at once, no longer tied to its platform: a later release of that platform
+    // must not switch off the copy placed again further on.
+    CollidableDeactivation();
 }
 
 } // namespace Velmora::InfiniteObjects

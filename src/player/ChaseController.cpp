@@ -12,6 +12,7 @@
 #include "player/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora::Player {
 
@@ -26,6 +27,12 @@ namespace {
 constexpr float EaseInSqrDistance = 2;
 // The engine's smoothing needs a positive time; a zero setting means "almost at once".
 constexpr float MinSmoothTime = 1e-4f;
+// The stretch of a lane that must be free of obstacles: from this far behind the chaser's rear to
+// this far ahead of its visible point (what comes at it within about half a second), at the
+// heights of its bumper and its roof.
+constexpr float ClearBehind = 4;
+constexpr float ClearAhead = 12;
+constexpr float BodyHeights[] = {0.5f, 1.3f};
 } // namespace
 
 void ChaseController::Describe(Platform::TypeBuilder& t) {
@@ -54,6 +61,7 @@ void ChaseController::OnStart() {
     transform().SetPosition(spawnPosition);
     transform().SetEulerAngles(spawnRotation);
     platformLayer = Platform::Layers::Mask({"Platform", "PlatformJump", "Floor"});
+    obstacleLayer = Platform::Layers::Mask({"Obstacle"});
     if (GameManager* game = GameManager::instance) game->OnStartGame.Add(this, &ChaseController::StartGame);
 }
 
@@ -104,14 +112,46 @@ Platform::Vector3 ChaseController::VisibleOffset() const {
     return offset;
 }
 
+bool ChaseController::LaneBlocked(Vector3 offset) const {
+    const Platform::Transform& player = playerController->transform();
+    const float from =
+        std::min(player.InverseTransformPoint(transform().position()).z, offset.z) - ClearBehind;
+    const float length = std::max(offset.z - from, 0.0f) + ClearAhead;
+    for (float height : BodyHeights) {
+        Vector3 start = player.TransformPoint(Vector3(offset.x, offset.y + height, from));
+        Platform::RaycastHit hit;
+        if (Platform::Physics::Raycast(start, player.forward(), hit, length, obstacleLayer, true))
+            return true;
+    }
+    return false;
+}
+
+bool ChaseController::ClearOffset(Vector3& offset) const {
+    offset = VisibleOffset();
+    if (!playerController || !obstacleLayer) return true;
+    const float lane = std::fabs(visibleDistance.x);
+    const int own = static_cast<int>(playerController->currentSlotPosition);
+    const float preferred = offset.x;
+    // The lanes beside the player nearest first, the preferred side first; all on the road.
+    for (float x : {preferred, -preferred, 2 * preferred, -2 * preferred}) {
+        if (x == 0 && lane > 0) continue;
+        const float at = static_cast<float>(own) + (lane > 0 ? x / lane : 0);
+        if (std::fabs(at) > 1.01f) continue;
+        offset.x = x;
+        if (!LaneBlocked(offset)) return true;
+    }
+    return false;
+}
+
 void ChaseController::OnUpdate() {
     if (!gameActive || !playerController) return;
     // A frame on a stopped clock is a still picture: the per-frame steps must not creep on.
     if (Time::deltaTime() <= 0) return;
     Platform::Transform& self = transform();
     const Platform::Transform& player = playerController->transform();
-    if (IsShown()) {
-        Vector3 target = player.TransformPoint(VisibleOffset());
+    Vector3 offset;
+    if (IsShown() && ClearOffset(offset)) {
+        Vector3 target = player.TransformPoint(offset);
         Vector3 position = self.position();
         if (position != target) {
             if ((target - position).SqrMagnitude() < EaseInSqrDistance) {

@@ -63,15 +63,22 @@ public:
     // Where it shows in the player's frame: visibleDistance, on the side of the player's lane
     // towards the road's middle.
     Vector3 VisibleOffset() const;
+    // Where it runs while shown: in the lane of VisibleOffset when no obstacle stands in its way
+    // there, else in another lane beside the player that is clear; false when none is (it then
+    // drops back out of view until one is).
+    bool ClearOffset(Vector3& offset) const;
     bool IsChasing() const { return gameActive; }
     // The track was lowered by amount after a slope.
     virtual void TransitionHeight(float amount);
 
 private:
     void PlayClip(const std::string& name);
+    // Whether an obstacle stands in the lane `offset.x` to the side of the player, over the
+    // chaser's length from where it runs now up to a little ahead of its visible point.
+    bool LaneBlocked(Vector3 offset) const;
 
     float startTime = 0, approachTime = 0, pauseTime = 0;
-    unsigned platformLayer = 0;
+    unsigned platformLayer = 0, obstacleLayer = 0;
     bool gameActive = false;
     Platform::Ref<PlayerController> playerController;
     Platform::Animation* clips = nullptr;

@@ -76,8 +76,14 @@ void RunAutopilot::Describe(Platform::TypeBuilder& t) {
 RunAutopilot* RunAutopilot::TakeOver(float skill) {
     PlayerController* player = PlayerController::instance.Get();
     if (!player) return nullptr;
-    auto* pilot = player->GetComponent<RunAutopilot>();
-    if (!pilot) pilot = player->gameObject().AddComponent<RunAutopilot>();
+    // A headless run hands over every frame: the vehicle's pilot from last time, while it has it.
+    static Platform::Ref<RunAutopilot> last;
+    RunAutopilot* pilot = last.Get();
+    if (!pilot || &pilot->gameObject() != &player->gameObject()) {
+        pilot = player->GetComponent<RunAutopilot>();
+        if (!pilot) pilot = player->gameObject().AddComponent<RunAutopilot>();
+        last = pilot;
+    }
     pilot->skill = std::clamp(skill, 0.0f, 1.0f);
     if (!pilot->enabled()) pilot->SetEnabled(true);
     return pilot;
@@ -289,9 +295,9 @@ void RunAutopilot::SenseTrack(const std::vector<PlacedPiece>& pieces, const Fram
         if (piece.type == Game::ObjectType::Platform) {
             on = static_cast<const PlatformObject*>(piece.object);
         } else if (piece.type == Game::ObjectType::Obstacle) {
-            SenseObstacle(f, *piece.object);
+            SenseObstacle(f, *piece.object, on);
         } else if (piece.type == Game::ObjectType::Coin) {
-            Vector3 position = CoinPosition(*piece.object, on);
+            Vector3 position = PositionOn(*piece.object, on);
             float along = f.ahead + Vector3::Dot(position - f.origin, f.forward);
             if (along < 0 || along > CoinLookAhead * f.speed) continue;
             float lateral = Vector3::Dot(position - f.centre, f.right);
@@ -317,10 +323,22 @@ Vector3 UpTo(const Platform::Transform* node, const Platform::Transform* anchor,
     return anchor->localRotation() * Vector3::Scale(anchor->localScale(), p);
 }
 
-// Where that point is now, the way the transforms place it.
-Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
+// True when nothing above the anchor turns or scales, as with the track's own nodes.
+bool PlainAbove(const Platform::Transform* anchor) {
+    for (const Platform::Transform* t = anchor->parent(); t; t = t->parent())
+        if (!(t->localRotation() == Platform::Quaternion::Identity()) || !(t->localScale() == Vector3::One()))
+            return false;
+    return true;
+}
+
+// Where that point is now, the way the transforms place it: with nothing above the anchor turning
+// or scaling, their sums come out of the additions alone.
+Vector3 Place(const Platform::Transform* anchor, Vector3 upTo, bool plainAbove) {
     Vector3 p = upTo + anchor->localPosition();
-    return anchor->parent() ? anchor->parent()->TransformPoint(p) : p;
+    const Platform::Transform* parent = anchor->parent();
+    if (!plainAbove) return parent ? parent->TransformPoint(p) : p;
+    for (; parent; parent = parent->parent()) p = p + parent->localPosition();
+    return p;
 }
 } // namespace
 
@@ -328,7 +346,7 @@ Vector3 Place(const Platform::Transform* anchor, Vector3 upTo) {
 void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
     const Platform::Transform* anchor = nullptr;
     const Platform::Transform* above = nullptr;
-    bool aboveChanged = false;
+    bool aboveChanged = false, plainAbove = false;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
         if (piece->type != Game::ObjectType::Platform) continue;
         const auto& platform = static_cast<const PlatformObject&>(*piece->object);
@@ -347,6 +365,11 @@ void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
             changed = changed || sense.parent != node.parent() || sense.position != node.localPosition() ||
                       sense.rotation != node.localRotation() || sense.scale != node.localScale();
         aboveChanged = changed;
+        if (&node == anchor)
+            sense.plainAbove = PlainAbove(anchor);
+        else
+            sense.plainAbove = plainAbove;
+        plainAbove = sense.plainAbove;
         if (changed) {
             sense.anchor = anchor;
             sense.anchorRotation = anchor->localRotation();
@@ -355,7 +378,7 @@ void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
             sense.position = node.localPosition();
             sense.rotation = node.localRotation();
             sense.scale = node.localScale();
-            sense.coins.clear();
+            sense.standing.clear();
             sense.anchored.clear();
             for (const Box& box : sense.boxes)
                 for (float x : {box.min.x, box.max.x})
@@ -364,23 +387,25 @@ void RunAutopilot::PlaceCorners(const std::vector<PlacedPiece>& pieces) {
             sense.corners.resize(sense.anchored.size());
         }
         for (std::size_t i = 0; i < sense.anchored.size(); ++i)
-            sense.corners[i] = Place(anchor, sense.anchored[i]);
+            sense.corners[i] = Place(anchor, sense.anchored[i], plainAbove);
     }
 }
 
-Vector3 RunAutopilot::CoinPosition(const InfiniteObject& coin, const PlatformObject* on) {
-    const Platform::Transform& node = coin.transform();
+// Where a coin or an obstacle standing on `on` is, from the points kept for that platform.
+Vector3 RunAutopilot::PositionOn(const InfiniteObject& object, const PlatformObject* on) {
+    const Platform::Transform& node = object.transform();
     if (!on || node.parent() != &on->transform()) return node.position();
     PlatformSense& sense = SenseOf(*on);
     if (!sense.anchor) return node.position();
-    auto found = std::find_if(sense.coins.begin(), sense.coins.end(),
+    auto found = std::find_if(sense.standing.begin(), sense.standing.end(),
                               [&](const Anchored& a) { return a.node == &node; });
-    if (found == sense.coins.end() || found->local != node.localPosition()) {
-        if (found == sense.coins.end()) found = sense.coins.insert(sense.coins.end(), {&node, {}, {}});
+    if (found == sense.standing.end() || found->local != node.localPosition()) {
+        if (found == sense.standing.end())
+            found = sense.standing.insert(sense.standing.end(), {&node, {}, {}});
         found->local = node.localPosition();
         found->anchored = UpTo(&on->transform(), sense.anchor, found->local);
     }
-    return Place(sense.anchor, found->anchored);
+    return Place(sense.anchor, found->anchored, sense.plainAbove);
 }
 
 // How far ahead and to the side a box reaches, from its four corners at the ground.
@@ -408,10 +433,36 @@ unsigned RunAutopilot::LanesTouched(const Extent& e) const {
     return lanes;
 }
 
-void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& object) {
-    const auto* obstacle = dynamic_cast<const ObstacleObject*>(&object);
+RunAutopilot::ObstacleSense& RunAutopilot::SenseOf(const InfiniteObject& object) {
+    auto [found, added] = obstacles_.try_emplace(&object);
+    ObstacleSense& sense = found->second;
+    if (!added) return sense;
+    sense.obstacle = dynamic_cast<const ObstacleObject*>(&object);
+    if (!sense.obstacle) return sense;
+    sense.collider = object.GetComponent<Platform::Collider>();
+    sense.moving = dynamic_cast<const InfiniteObjects::MovingObstacleObject*>(sense.obstacle);
+    if (const auto* collider =
+            sense.collider ? sense.collider : object.GetComponentInChildren<Platform::Collider>()) {
+        Platform::Bounds bounds = collider->bounds();
+        Vector3 from = bounds.center - object.transform().position();
+        // Turned another way on another placement, its box reaches out no farther than half again.
+        sense.reach = (Vector3(from.x, 0, from.z).Magnitude() + bounds.extents.Magnitude()) * 1.5f + 1;
+    }
+    return sense;
+}
+
+void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& object, const PlatformObject* on) {
+    const ObstacleSense& sense = SenseOf(object);
+    const ObstacleObject* obstacle = sense.obstacle;
     if (!obstacle || !obstacle->CollidesWithPlayer()) return;
-    const auto* collider = obstacle->GetComponentInChildren<Platform::Collider>();
+    // One standing well beyond the look-ahead is not measured yet.
+    if (!sense.moving) {
+        float along = frame.ahead + Vector3::Dot(PositionOn(object, on) - frame.origin, frame.forward);
+        if ((along - sense.reach - radius) / std::max(frame.speed, 0.5f) > lookAhead) return;
+    }
+    const Platform::Collider* collider = sense.collider && obstacle->gameObject().activeInHierarchy()
+                                             ? sense.collider
+                                             : obstacle->GetComponentInChildren<Platform::Collider>();
     if (!collider) return;
     Platform::Bounds bounds = collider->bounds();
     Vector3 lo = bounds.min(), hi = bounds.max();
@@ -420,7 +471,7 @@ void RunAutopilot::SenseObstacle(const Frame& frame, const InfiniteObject& objec
     Hazard h{};
     h.lanes = LanesTouched(e);
     float extra = 0, startsAt = 0;
-    if (const auto* moving = dynamic_cast<const InfiniteObjects::MovingObstacleObject*>(obstacle)) {
+    if (const InfiniteObjects::MovingObstacleObject* moving = sense.moving) {
         extra = moving->forwardSpeed;
         startsAt = moving->IsMoving() ? INFINITY : std::sqrt(moving->startMoveSquaredDistance);
     }

@@ -12,8 +12,14 @@
 
 namespace Velmora::InfiniteObjects {
 class InfiniteObject;
+class MovingObstacleObject;
+class ObstacleObject;
 class PlatformObject;
 } // namespace Velmora::InfiniteObjects
+
+namespace Velmora::Platform {
+class Collider;
+}
 
 namespace Velmora::Player {
 
@@ -82,7 +88,7 @@ private:
         bool pit;
     };
     // What it knows of a platform: its ground and pit boxes, read once per pool copy, and where their
-    // corners and the coins on it are. The whole track moves by its topmost piece alone, so these
+    // corners and what stands on it are. The whole track moves by its topmost piece alone, so these
     // points are kept turned into that piece's axes and worked out again only when the platform or a
     // piece between it and the top changed; each frame they only take that piece's move, which
     // places them bit for bit where their transforms do.
@@ -93,15 +99,26 @@ private:
     struct PlatformSense {
         std::vector<Box> boxes;
         std::vector<Platform::Vector3> anchored, corners; // four per box: the anchor's axes, the world's
-        std::vector<Anchored> coins;
+        std::vector<Anchored> standing;
         // The piece at the top and its rotation and scale, then this platform's own placement.
         const Platform::Transform* anchor = nullptr;
+        bool plainAbove = false; // nothing above the anchor turns or scales
         Platform::Quaternion anchorRotation;
         Platform::Vector3 anchorScale;
         const Platform::Transform* parent = nullptr;
         Platform::Vector3 position, scale;
         Platform::Quaternion rotation;
     };
+    // What it knows of an obstacle's pool copy: its collider when that is on the obstacle itself
+    // (else it is looked for each time), whether it drives at the vehicle, and how far its box can
+    // reach out from where it stands, however it is turned.
+    struct ObstacleSense {
+        const InfiniteObjects::ObstacleObject* obstacle = nullptr;
+        const Platform::Collider* collider = nullptr;
+        const InfiniteObjects::MovingObstacleObject* moving = nullptr;
+        float reach = 0;
+    };
+    ObstacleSense& SenseOf(const InfiniteObjects::InfiniteObject& object);
     struct Choice {
         bool miss;
         float timing;
@@ -135,10 +152,11 @@ private:
     Bend FindBend(const Frame& frame, const InfiniteObjects::PlatformObject* rounding) const;
     void CoverCurve(const Bend& bend);
     void SenseTrack(const std::vector<PlacedPiece>& pieces, const Frame& frame, const Bend& bend);
-    Platform::Vector3 CoinPosition(const InfiniteObjects::InfiniteObject& coin,
-                                   const InfiniteObjects::PlatformObject* on);
+    Platform::Vector3 PositionOn(const InfiniteObjects::InfiniteObject& object,
+                                 const InfiniteObjects::PlatformObject* on);
     unsigned LanesTouched(const Extent& e) const;
-    void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle);
+    void SenseObstacle(const Frame& frame, const InfiniteObjects::InfiniteObject& obstacle,
+                       const InfiniteObjects::PlatformObject* on);
     void SensePlatform(const Frame& frame, const InfiniteObjects::PlatformObject& platform, bool ground);
     void FindHoles(float speed);
     PlatformSense& SenseOf(const InfiniteObjects::PlatformObject& platform);
@@ -162,6 +180,7 @@ private:
     std::vector<Hazard> hazards_;
     std::unordered_map<std::uint64_t, Choice> choices_;
     std::unordered_map<const InfiniteObjects::PlatformObject*, PlatformSense> platforms_;
+    std::unordered_map<const InfiniteObjects::InfiniteObject*, ObstacleSense> obstacles_;
     // The centre track's platforms ahead as the generator lists them, and the cover under each lane.
     std::vector<PlacedPiece> pieces_, branch_;
     struct Cover {

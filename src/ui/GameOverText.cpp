@@ -21,9 +21,13 @@ void GameOverText::OnDestroy() {
 
 void GameOverText::GameOver(GameOverType cause) {
     auto index = static_cast<std::size_t>(cause);
-    const std::string text = index < texts.size() ? texts[index] : std::string();
-    for (Platform::Ref<Platform::Text>& label : labels)
-        if (label) label->text = text;
+    for (Platform::Ref<Platform::Text>& label : labels) {
+        if (!label) continue;
+        if (index < texts.size())
+            label->text = texts[index];
+        else
+            label->text.clear();
+    }
 }
 
 } // namespace Velmora::Game

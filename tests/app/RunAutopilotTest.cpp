@@ -5,11 +5,20 @@
 #include "app/RunReport.h"
 #include "game/GameManager.h"
 #include "generator/InfiniteObjectGenerator.h"
+#include "generator/InfiniteObjectHistory.h"
 #include "generator/InfiniteObjectManager.h"
+#include "objects/CoinObject.h"
+#include "objects/PlatformObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/Preferences.h"
 #include "platform/data/SceneManager.h"
+#include "platform/media/MeshRenderer.h"
+#include "platform/physics/Collider.h"
+#include "player/CameraController.h"
+#include "player/ChaseController.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 
 #include "scenes/ShippedScene.h"
 
@@ -17,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -33,26 +43,83 @@ constexpr float Step = 1.0f / 60;
 struct Played {
     App::RunReport::Run run;
     std::uint64_t hashAtOneMinute = 0;
-    int uncrossable = 0; // frames with a pit ahead that no jump gets over
-    int seenLate = 0;    // pits that came into sight less than a second before the vehicle got there
-    std::size_t peakLive = 0;
+    int uncrossable = 0;    // frames with a pit ahead that no jump gets over
+    int seenLate = 0;       // pits that came into sight less than a second before the vehicle got there
+    int unlaid = 0;         // frames with the way ahead laid short of what the autopilot looks at
+    int stalls = 0;         // times the generator found no platform it could lay
+    int idleInUse = 0;      // frames with a copy held by no piece of the track nor flying to the vehicle
     std::size_t copies = 0; // pool copies made by the end
-    int storedCoins = 0;    // the coin total in the store after leaving
-    float drift = 0;        // the farthest the vehicle got from its starting height
+    std::vector<std::string> overgrown; // pools grown past the most copies of them ever on the track
+    int storedCoins = 0;                // the coin total in the store after leaving
+    float drift = 0;                    // the farthest the vehicle got from its starting height
 };
 
-std::size_t PoolCopies() {
-    const InfiniteObjectManager& manager = *InfiniteObjectManager::instance;
-    std::size_t copies = 0;
-    for (int i = 0; i < manager.GetTotalObjectCount(); ++i) copies += manager.Pool(i).size();
-    return copies;
+// How far from the vehicle the track's newest piece ends on the way it may take: the centre track,
+// or each branch of the junction ahead. A location that could lay nothing shows as a way ending short.
+float LaidAhead(const InfiniteObjectGenerator& generator, const Platform::Vector3& from) {
+    const InfiniteGenerator::InfiniteObjectHistory& history =
+        *InfiniteGenerator::InfiniteObjectHistory::instance;
+    auto end = [&](Game::ObjectLocation location) {
+        const InfiniteObjects::InfiniteObject* top = history.GetTopInfiniteObject(location, false);
+        if (!top || top->GetLocalIndex() < 0) return 0.0f;
+        const Platform::Transform& node = *top->GetTransform();
+        float half = generator.GetPlatformSizes()[static_cast<std::size_t>(top->GetLocalIndex())].z / 2;
+        return (node.position() + node.forward() * half - from).Magnitude();
+    };
+    const InfiniteObjects::PlatformObject* junction = generator.GetTurnPlatform(Game::ObjectLocation::Center);
+    if (!junction || junction->straight) return end(Game::ObjectLocation::Center);
+    float shortest = INFINITY;
+    if (junction->leftTurn) shortest = std::min(shortest, end(Game::ObjectLocation::Left));
+    if (junction->rightTurn) shortest = std::min(shortest, end(Game::ObjectLocation::Right));
+    return shortest;
 }
+
+// Pools against the track: every copy in use is on the track (or a coin flying to the vehicle),
+// and no pool holds more copies than the most of its template ever on the track at once (or
+// than it makes up front). Copies of a theme's pieces are kept while other themes run: the bound
+// is per template, not the track's size.
+struct PoolWatch {
+    std::vector<int> peak, now;
+    void Observe(const std::vector<InfiniteObjectGenerator::PlacedPiece>& pieces, Played& played) {
+        const InfiniteObjectManager& manager = *InfiniteObjectManager::instance;
+        const auto total = static_cast<std::size_t>(manager.GetTotalObjectCount());
+        peak.resize(total);
+        now.assign(total, 0);
+        for (const InfiniteObjectGenerator::PlacedPiece& piece : pieces) {
+            int i = manager.LocalIndexToObjectIndex(piece.object->GetLocalIndex(), piece.type);
+            if (i >= 0 && static_cast<std::size_t>(i) < total) ++now[static_cast<std::size_t>(i)];
+        }
+        std::vector<InfiniteObjects::CoinObject*> flying;
+        Player::PlayerController::instance->gameObject().GetComponentsInChildren(flying);
+        int held = 0;
+        for (std::size_t i = 0; i < total; ++i) {
+            peak[i] = std::max(peak[i], now[i]);
+            int inUse = 0;
+            for (const auto& copy : manager.Pool(static_cast<int>(i))) inUse += copy && copy->IsInUse();
+            held += std::max(0, inUse - now[i]);
+        }
+        if (held > static_cast<int>(flying.size())) ++played.idleInUse;
+    }
+    void Finish(Played& played) const {
+        const InfiniteObjectManager& manager = *InfiniteObjectManager::instance;
+        const auto madeUpFront = manager.platforms.size() + manager.scenes.size();
+        for (std::size_t i = 0; i < peak.size(); ++i) {
+            std::size_t size = manager.Pool(static_cast<int>(i)).size();
+            played.copies += size;
+            int allowed = std::max(peak[i], i < madeUpFront ? manager.prespawnCache : 0);
+            if (size > static_cast<std::size_t>(allowed))
+                played.overgrown.push_back(
+                    manager.ObjectIndexToObject(static_cast<int>(i))->gameObject().name);
+        }
+    }
+};
 
 // Plays `seconds` of the run at `skill` from the menu's start, or until the end panel is up.
 Played Play(std::uint64_t seed, float skill, float seconds) {
     Testing::BeginShippedScene(seed);
     Played played;
     {
+        Platform::LogCapture log;
         Platform::Engine engine;
         App::RunReport report;
         EXPECT_TRUE(Platform::SceneManager::LoadSceneNow("RunScene"));
@@ -66,6 +133,7 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
         game->StartGame(false);
         std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
         std::unordered_set<std::uint64_t> pitsSeen;
+        PoolWatch pools;
         for (long frame = 0; frame < std::lround(seconds / Step) && !report.run().settled; ++frame) {
             RunAutopilot* pilot = RunAutopilot::TakeOver(skill);
             engine.Step(Step);
@@ -79,11 +147,17 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
             float height = Player::PlayerController::instance->transform().position().y;
             played.drift = std::max(played.drift,
                                     std::fabs(height - Player::PlayerController::instance->startPosition.y));
+            Player::PlayerController& vehicle = *Player::PlayerController::instance;
+            const float sight = pilot->lookAhead * vehicle.GetComponent<Player::RunDriver>()->ForwardSpeed();
+            if (game->IsGameActive() && LaidAhead(*generator, vehicle.transform().position()) < sight)
+                ++played.unlaid;
             generator->GetPlacedPieces(pieces);
-            played.peakLive = std::max(played.peakLive, pieces.size());
+            pools.Observe(pieces, played);
             if (frame == 3599) played.hashAtOneMinute = generator->TrackHash();
         }
-        played.copies = PoolCopies();
+        pools.Finish(played);
+        for (const Platform::LogLine& line : log.Lines())
+            played.stalls += line.text.find("Unable to spawn platform") != std::string::npos;
         // The player leaves for the menu: a run still going is ended and banked there.
         if (game->IsGameActive()) game->PauseGame(true);
         game->BackToMainMenu(false);
@@ -111,8 +185,12 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_EQ(first.run.secondaryCoinsBanked, first.run.secondaryCoins);
     EXPECT_GT(first.run.secondaryCoins, 0) << "gems are laid, rarely, and a good player picks one up";
     EXPECT_EQ(first.storedCoins, first.run.coins) << "banked once, into a store that started empty";
-    EXPECT_GT(first.peakLive, 0u);
-    EXPECT_LE(first.copies, 2 * first.peakLive) << "pools grow only to what is in use at once";
+    EXPECT_EQ(first.unlaid, 0) << "frames with the way ahead laid short of the autopilot's sight";
+    EXPECT_EQ(first.stalls, 0) << "times the generator could lay no platform";
+    EXPECT_EQ(first.idleInUse, 0) << "frames with a copy in use that is not on the track";
+    EXPECT_GT(first.copies, 0u);
+    EXPECT_TRUE(first.overgrown.empty()) << "pools grown past the most copies on the track at once: "
+                                         << ::testing::PrintToString(first.overgrown);
 
     Played second = Play(20261225, 1, 60);
     EXPECT_NE(first.hashAtOneMinute, 0u);
@@ -133,3 +211,79 @@ TEST(RunAutopilotScene, GapsRightPastJunctionsAndCurvesAreSeenInTime) {
 }
 
 } // namespace
+
+namespace {
+
+Platform::Bounds BoundsOf(const Platform::GameObject& object) {
+    std::vector<Platform::MeshRenderer*> renderers;
+    object.GetComponentsInChildren(renderers);
+    Platform::Bounds box = renderers.empty() ? Platform::Bounds{} : renderers.front()->bounds();
+    for (const Platform::MeshRenderer* renderer : renderers) {
+        box.Encapsulate(renderer->bounds().min());
+        box.Encapsulate(renderer->bounds().max());
+    }
+    return box;
+}
+
+} // namespace
+
+// The chaser runs beside the vehicle in another lane, where obstacles stand too: it steers to a
+// lane that is clear, or drops back out of view, and never drives through one. Kept in view for
+// the whole run here, over a track a good player lasts on.
+TEST(RunAutopilotScene, TheChaserBesideTheVehicleNeverDrivesThroughAnObstacle) {
+    Testing::BeginShippedScene(20261225);
+    {
+        Platform::Engine engine;
+        ASSERT_TRUE(Platform::SceneManager::LoadSceneNow("RunScene"));
+        engine.Step(Step);
+        GameManager* game = GameManager::instance;
+        Player::ChaseController* chaser = Player::ChaseController::instance;
+        ASSERT_TRUE(game && chaser);
+        game->StartGame(false);
+        chaser->previewDuration = 1e6f;
+        std::vector<InfiniteObjectGenerator::PlacedPiece> pieces;
+        std::vector<Platform::Collider*> colliders;
+        int shown = 0, beside = 0, through = 0;
+        const int frames = 90 * 60;
+        for (int frame = 0; frame < frames && game->IsGameActive(); ++frame) {
+            RunAutopilot::TakeOver(1);
+            engine.Step(Step);
+            if (!chaser->IsShown()) continue;
+            ++shown;
+            const Platform::Transform& vehicle = Player::PlayerController::instance->transform();
+            Platform::Vector3 at = vehicle.InverseTransformPoint(chaser->transform().position());
+            beside += at.z > -4 && std::fabs(at.x) > 1;
+            // Dropped back behind the camera it is out of view, as it always is while hidden.
+            const Platform::Vector3 view =
+                vehicle.InverseTransformPoint(Player::CameraController::instance->transform().position());
+            if (at.z < view.z) continue;
+            // Its body, a little inside its paint and mirrors (it is a little wider than a lane): a
+            // graze beside an obstacle filling the next lane is not driving through.
+            Platform::Bounds body = BoundsOf(chaser->gameObject());
+            body.extents = body.extents - Platform::Vector3(0.3f, 0.3f, 0.3f);
+            InfiniteObjectGenerator::instance->GetPlacedPieces(pieces);
+            for (const InfiniteObjectGenerator::PlacedPiece& piece : pieces) {
+                if (piece.type != Game::ObjectType::Obstacle) continue;
+                colliders.clear();
+                piece.object->gameObject().GetComponentsInChildren(colliders);
+                bool hit = false;
+                // The obstacle's own, not those of the coins it carries.
+                for (const Platform::Collider* collider : colliders)
+                    hit = hit || (collider->enabled() &&
+                                  collider->GetComponentInParent<InfiniteObjects::InfiniteObject>() ==
+                                      piece.object &&
+                                  body.Intersects(collider->bounds()));
+                if (hit) {
+                    if (++through <= 3)
+                        ADD_FAILURE()
+                            << "at " << frame / 60.0f << " s through " << piece.object->gameObject().name;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(through, 0);
+        EXPECT_GT(shown, frames / 2) << "kept in view";
+        EXPECT_GT(beside, shown * 3 / 4) << "and mostly beside the vehicle, not dropped back";
+    }
+    Testing::EndShippedScene();
+}

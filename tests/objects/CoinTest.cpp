@@ -159,6 +159,48 @@ TEST_F(CoinTest, SpinStartsAfterItsDelayAndAPauseRestartsItAtOnce) {
     }
 }
 
+// A coin with a look (children) turns the look by its speed each frame; the coin, and with it its
+// trigger box, stays as placed, so the spin never moves anything in the physics world.
+TEST_F(CoinTest, ACoinsLookTurnsAndItsTriggerBoxStaysAsPlaced) {
+    LoadTrack();
+    GameObject* face = engine->Templates().CreateObject("Face", &coinTemplate->transform());
+    face->transform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    coinTemplate->GetComponent<CoinObject>()->rotationSpeed = 3;
+    CoinObject* coin = Coin(platforms[1], 10);
+    Step();
+    const Transform& look = *coin->transform().GetChild(0);
+    Quaternion placed = coin->transform().rotation(), before = look.localRotation();
+    Step(10);
+    EXPECT_EQ(coin->transform().rotation(), placed);
+    Quaternion expected = Quaternion::Euler(0, 30, 0) * before;
+    Quaternion after = look.localRotation();
+    float dot =
+        std::fabs(after.x * expected.x + after.y * expected.y + after.z * expected.z + after.w * expected.w);
+    EXPECT_NEAR(dot, 1, 1e-5f);
+}
+
+// Far ahead a coin's trigger box sleeps, out of the physics world; it wakes while still beyond a
+// shot's reach, and the runner takes it as any other.
+TEST_F(CoinTest, AFarCoinsTriggerSleepsUntilTheRunnerComesNearAndIsTakenAsAnyOther) {
+    LoadTrack();
+    PlatformObject* far = MakePlatform(160);
+    platforms.push_back(far);
+    CoinObject* coin = Coin(far, 5);
+    EXPECT_TRUE(coin->TriggerAwake()) << "awake when placed, until it looks";
+    Step();
+    EXPECT_FALSE(coin->TriggerAwake());
+    float wokeAt = -1;
+    ASSERT_TRUE(DriveUntil(
+        [&] {
+            float distance = (coin->transform().position() - Runner().position()).Magnitude();
+            if (wokeAt < 0 && coin->TriggerAwake()) wokeAt = distance;
+            return coin->IsCollecting();
+        },
+        8, 30));
+    EXPECT_GT(wokeAt, 80) << "awake well before a shot could reach it";
+    EXPECT_LE(wokeAt, CoinObject::WakeDistance);
+}
+
 // On a piece that tilts (a ramp) the coin still turns about the world's vertical, not its own.
 TEST_F(CoinTest, OnATiltedPieceTheSpinIsAboutTheWorldsVertical) {
     LoadTrack();
@@ -207,10 +249,15 @@ TEST_F(CoinTest, APowerUpPickupStartsItsPowerUpForThePlayerOnly) {
         Drive(1);
         EXPECT_EQ(powerUps->IsPowerUpActive(PowerUpTypes::CoinMagnet), c.picked);
         EXPECT_EQ(pickup->IsActive(), !c.picked);
-        // Switched off but still on its platform until the platform goes.
-        EXPECT_EQ(platforms[0]->OnPlatformDeactivation.Count(), 1);
+        // Picked up, it is released at once; placed again further on, the release of the
+        // platform it was picked from leaves it there.
+        EXPECT_EQ(platforms[0]->OnPlatformDeactivation.Count(), c.picked ? 0 : 1);
+        if (c.picked) {
+            pickup->Orient(platforms[1], platforms[1]->transform().position(), Quaternion::Identity());
+            pickup->Activate();
+        }
         platforms[0]->Deactivate();
-        EXPECT_FALSE(pickup->IsActive());
+        EXPECT_EQ(pickup->IsActive(), c.picked);
     }
 }
 

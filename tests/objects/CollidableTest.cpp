@@ -136,6 +136,79 @@ TEST_F(CollidableTest, ReleasingAPlatformReleasesWhatStandsOnItFirst) {
     EXPECT_FALSE(elsewhere->IsActive());
 }
 
+// The track's readers (the autopilot, the track hash) take what stands on a platform from its list,
+// which must name what the platform's children are, in their order.
+TEST_F(CollidableTest, APlatformListsWhatStandsOnItInTheOrderOfItsChildren) {
+    LoadTrack(2);
+    GameObject* coinTemplate = Template<CoinObject>("Coin", "Coin");
+    GameObject* wallTemplate = Template<ObstacleObject>("Wall", "Obstacle");
+    PlatformObject* first = platforms[0];
+    auto listed = [](const PlatformObject* platform) {
+        std::vector<const InfiniteObject*> out;
+        for (const auto& standing : platform->GetStanding())
+            if (standing && standing->transform().parent() == &platform->transform())
+                out.push_back(standing.Get());
+        return out;
+    };
+    auto children = [](const PlatformObject* platform) {
+        std::vector<const InfiniteObject*> out;
+        for (const Transform* child : platform->transform().children())
+            if (const auto* on = child->gameObject().GetComponent<CollidableObject>()) out.push_back(on);
+        return out;
+    };
+    auto* coin = Place<CoinObject>(*coinTemplate, first, 5);
+    auto* wall = Place<ObstacleObject>(*wallTemplate, first, 10);
+    auto* other = Place<CoinObject>(*coinTemplate, first, 15);
+    EXPECT_EQ(listed(first), (std::vector<const InfiniteObject*>{coin, wall, other}));
+    EXPECT_EQ(listed(first), children(first));
+
+    // A coin taken leaves the list with the platform's children; placed again, it comes last in both.
+    coin->CollectCoin();
+    EXPECT_EQ(listed(first), (std::vector<const InfiniteObject*>{wall, other}));
+    Drive(2, 0);
+    coin->Orient(first, first->transform().position(), Quaternion::Identity());
+    EXPECT_EQ(listed(first), (std::vector<const InfiniteObject*>{wall, other, coin}));
+    EXPECT_EQ(listed(first), children(first));
+
+    first->Deactivate();
+    EXPECT_TRUE(first->GetStanding().empty());
+    EXPECT_TRUE(children(first).empty());
+}
+
+// A coin built into a piece goes home into the piece once taken, behind what stands there since.
+TEST_F(CollidableTest, ACoinBuiltIntoAPlatformComesBackLastInItsListAsAmongItsChildren) {
+    LoadTrack(1);
+    GameObject* coinTemplate = Template<CoinObject>("Coin", "Coin");
+    GameObject* node = GameObject::Create("Piece With A Coin");
+    node->SetLayer(Layers::NameToLayer("Platform"));
+    node->transform().SetPosition({0, 0, 0});
+    GameObject* builtIn = Instantiate(*coinTemplate);
+    builtIn->transform().SetParent(&node->transform(), false);
+    builtIn->transform().SetLocalPosition({0, 0, 5});
+    auto* ground = node->AddComponent<BoxCollider>();
+    ground->SetSize({3 * LaneWidth, 1, PlatformLength});
+    ground->SetCenter({0, -0.5f, PlatformLength / 2});
+    auto* piece = node->AddComponent<PlatformObject>();
+    piece->collidableLeftSpawn = piece->collidableCenterSpawn = piece->collidableRightSpawn = true;
+    auto* coin = builtIn->GetComponent<CoinObject>();
+    EXPECT_EQ(coin->BuiltInto(), piece);
+    auto* placed = Place<CoinObject>(*coinTemplate, piece, 10);
+    ASSERT_EQ(piece->GetStanding().size(), 2u);
+    EXPECT_EQ(piece->GetStanding()[0].Get(), coin);
+
+    coin->CollectCoin();
+    Drive(2, 0);
+    ASSERT_EQ(coin->transform().parent(), &piece->transform());
+    EXPECT_EQ(piece->GetStanding().back().Get(), coin);
+    EXPECT_EQ(piece->transform().children().back(), &coin->transform());
+
+    // Released, the piece keeps its own coin and lets go of the one placed on it.
+    piece->Deactivate();
+    ASSERT_EQ(piece->GetStanding().size(), 1u);
+    EXPECT_EQ(piece->GetStanding()[0].Get(), coin);
+    EXPECT_EQ(placed->transform().parent(), &pool->transform());
+}
+
 TEST_F(CollidableTest, ACollectedCoinOfAPatternGoesBackIntoThePatternAndIsThereNextTime) {
     LoadTrack(2);
     // A pattern: a root collidable holding three coins one behind the other.

@@ -110,10 +110,16 @@ void RaySweep::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) 
     bt32BitAxisSweep3::destroyProxy(proxy, dispatcher);
 }
 
-RaySweep::Group& RaySweep::GroupOf(unsigned bits) {
+RaySweep::Group& RaySweep::GroupOf(unsigned edge) {
+    Handle* h = getHandle(m_pEdges[0][edge].m_handle);
+    auto bits = static_cast<unsigned>(h->m_collisionFilterGroup);
+    // A box's object keeps its trigger flag as long as the box lives: a collider that turns into a
+    // trigger or back goes out of the broadphase and comes in again.
+    const ObjectTag* tag = PhysicsWorld::TagOf(static_cast<const btCollisionObject*>(h->m_clientObject));
+    bool trigger = tag && tag->trigger;
     for (Group& g : groups_)
-        if (g.bits == bits) return g;
-    return groups_.emplace_back(Group{bits, 0, 0});
+        if (g.bits == bits && g.trigger == trigger) return g;
+    return groups_.emplace_back(Group{bits, trigger, 0, 0});
 }
 
 // A full visit hands every box over in the order of the boxes' upper ends along the first axis;
@@ -121,17 +127,14 @@ RaySweep::Group& RaySweep::GroupOf(unsigned bits) {
 void RaySweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
                        const btVector3& aabbMin, const btVector3& aabbMax) {
     // A swept shape widens the ray by its box, which the test below does not know.
-    if (!aabbMin.isZero() || !aabbMax.isZero())
+    if (everyBox || !aabbMin.isZero() || !aabbMax.isZero())
         return bt32BitAxisSweep3::rayTest(from, to, callback, aabbMin, aabbMax);
     if (stale_) {
         // A counting sort: how many boxes each set has, where its range starts, then the boxes.
         for (Group& g : groups_) g.begin = g.end = 0;
         unsigned last = m_numHandles * 2u + 1;
-        auto bitsOf = [this](unsigned edge) {
-            return static_cast<unsigned>(getHandle(m_pEdges[0][edge].m_handle)->m_collisionFilterGroup);
-        };
         for (unsigned i = 1; i < last; ++i)
-            if (m_pEdges[0][i].IsMax()) ++GroupOf(bitsOf(i)).end;
+            if (m_pEdges[0][i].IsMax()) ++GroupOf(i).end;
         std::size_t start = 0;
         for (Group& g : groups_) {
             g.begin = start;
@@ -140,13 +143,15 @@ void RaySweep::rayTest(const btVector3& from, const btVector3& to, btBroadphaseR
         }
         boxes_.resize(start);
         for (unsigned i = 1; i < last; ++i)
-            if (m_pEdges[0][i].IsMax()) boxes_[GroupOf(bitsOf(i)).end++] = getHandle(m_pEdges[0][i].m_handle);
+            if (m_pEdges[0][i].IsMax()) boxes_[GroupOf(i).end++] = getHandle(m_pEdges[0][i].m_handle);
         stale_ = false;
     }
     Segment segment(from, to);
     crossed_.clear();
+    // Triggers a query passes over are not looked at (its filter would refuse each one).
+    bool skipTriggers = nearest && !nearest->triggers;
     for (const Group& g : groups_)
-        if (g.bits & rayMask)
+        if ((g.bits & rayMask) && !(g.trigger && skipTriggers))
             for (std::size_t i = g.begin; i < g.end; ++i)
                 if (segment.Crosses(*boxes_[i], 1)) crossed_.push_back(boxes_[i]);
     // Insertion sort: a ray crosses a handful of boxes.

@@ -57,8 +57,16 @@ WorldPose Compose(const WorldPose* parent, const std::array<float, 9>& m, const 
     return out;
 }
 
-bool SameBits(const Quaternion& a, const Quaternion& b) {
+template <typename T> bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Compares the nine entries only: the padding lanes of Bullet's rows are not kept alike.
+bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::memcmp(&a[r][c], &b[r][c], sizeof(btScalar)) != 0) return false;
+    return true;
 }
 
 std::size_t SlotOf(const Transform* t, std::size_t mask) {
@@ -123,17 +131,35 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
     PoseEntry& e = poses_[static_cast<std::size_t>(index)];
     const PoseEntry* pe = parentIndex >= 0 ? &poses_[static_cast<std::size_t>(parentIndex)] : nullptr;
     std::uint32_t parentVersion = pe ? pe->version : 0;
+    std::uint32_t parentTurned = pe ? pe->turned : 0;
     // The parent's version rather than whether it changed in this sync: an entry left alone for
     // a while (its collider switched off) must not keep a placement under a parent since moved.
     bool same = !fresh && e.parent == parent && e.parentVersion == parentVersion &&
                 e.localPosition == t.localPosition() && e.localRotation == t.localRotation() &&
                 e.localScale == t.localScale();
     if (!same) {
-        if (fresh || !(e.localRotation == t.localRotation()) || !(e.localScale == t.localScale()))
-            e.localLinear = LocalLinear(t.localRotation(), t.localScale());
-        WorldPose pose = Compose(pe ? &pe->pose : nullptr, e.localLinear, t);
-        if (fresh || !pose.SamePlacement(e.pose)) e.version = stamp_;
-        e.pose = pose;
+        // Only moved, by itself or with its parent: the rest of the placement would come out of the
+        // same arithmetic on the same bits, so only the position is worked out again.
+        bool onlyMoved = !fresh && e.parent == parent && e.parentTurned == parentTurned &&
+                         SameBits(e.localRotation, t.localRotation()) &&
+                         SameBits(e.localScale, t.localScale());
+        if (onlyMoved) {
+            WorldPose pose = e.pose;
+            pose.position = pe ? pe->pose.TransformPoint(t.localPosition()) : t.localPosition();
+            if (!pose.SamePlacement(e.pose)) e.version = stamp_;
+            e.pose.position = pose.position;
+        } else {
+            if (fresh || !(e.localRotation == t.localRotation()) || !(e.localScale == t.localScale()))
+                e.localLinear = LocalLinear(t.localRotation(), t.localScale());
+            WorldPose pose = Compose(pe ? &pe->pose : nullptr, e.localLinear, t);
+            if (fresh || !pose.SamePlacement(e.pose)) e.version = stamp_;
+            if (fresh || !SameBits(pose.linear, e.pose.linear) || !SameBits(pose.rotation, e.pose.rotation) ||
+                !SameBits(pose.scale, e.pose.scale))
+                e.turned = stamp_;
+            e.pose = pose;
+        }
+        // Only here: the parent's map this placement was worked out from.
+        e.parentTurned = parentTurned;
         e.parent = parent;
         e.localPosition = t.localPosition();
         e.localRotation = t.localRotation();
@@ -155,11 +181,10 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
     if (!moved && !edited && !consumeMoves) return;
     if (moved) ++stamp_;
     for (BodyProxy* bp : bodies_) {
-        Rigidbody& rb = *bp->rb;
         if (edited) ApplyBodySettings(*bp);
         btRigidBody& body = *bp->body;
         if (moved) {
-            bp->poseSlot = EvalPose(rb.transform(), bp->poseSlot);
+            bp->poseSlot = EvalPose(*bp->transform, bp->poseSlot);
             const WorldPose& now = poses_[static_cast<std::size_t>(bp->poseSlot)].pose;
             if (!bp->written.SamePlacement(now)) {
                 // Game code placed the object: the body jumps there, keeping its velocity.
@@ -180,7 +205,7 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         // Bullet derives the velocity that pushes what it meets.
         body.setWorldTransform(t);
         if (!bp->kinematic) body.setInterpolationWorldTransform(t);
-        Transform& tr = rb.transform();
+        Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
         bp->written = ComputePose(tr);
@@ -201,7 +226,8 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved, bool edited) {
             p.trigger = c.isTrigger();
             AttachTo(p, body);
         }
-        p.settled = p.posed && ShapeFields(p) == p.shapeFields && c.center() == p.center;
+        // To the bit, so that a settled collider's kept fields can stand in for the component's.
+        p.settled = p.posed && SameBits(ShapeFields(p), p.shapeFields) && SameBits(c.center(), p.center);
     }
     if (!moved && p.settled) return;
     p.poseSlot = EvalPose(*p.transform, p.poseSlot);
@@ -210,26 +236,27 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved, bool edited) {
     bool seen = entry.version == p.poseVersion;
     p.poseVersion = entry.version;
     if (seen && p.settled) return;
-    PlaceCollider(p, entry.pose);
-    p.settled = p.posed && p.collider->center() == p.center;
+    PlaceCollider(p, entry.pose, p.settled);
+    p.settled = p.posed && SameBits(p.collider->center(), p.center);
 }
 
-// Gives Bullet the collider's shape and placement where they changed.
-void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose) {
-    Collider& c = *p.collider;
-    p.shapeFields = ShapeFields(p);
-    std::array<float, 3> dims = DimsOf(p, pose);
+// Gives Bullet the collider's shape and placement where they changed. A settled collider's kept
+// size and centre are the component's, so its component is not read.
+void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool settled) {
+    if (!settled) p.shapeFields = ShapeFields(p);
+    Vector3 center = settled ? p.center : p.collider->center();
+    std::array<float, 3> dims = DimsOf(p, p.shapeFields, pose.scale);
     bool reshaped = dims != p.dims;
     if (reshaped) UpdateShape(p, dims);
     if (p.object) {
-        if (reshaped || !pose.SamePlacement(p.pose) || c.center() != p.center) {
+        if (reshaped || !pose.SamePlacement(p.pose) || center != p.center) {
             btTransform& placed = p.object->getWorldTransform();
             // Turned as before: the basis made from that same rotation is kept.
             btTransform next = SameBits(pose.rotation, p.pose.rotation)
-                                   ? btTransform(placed.getBasis(), ToBt(pose.TransformPoint(c.center())))
-                                   : ShapePlacement(p, pose);
+                                   ? btTransform(placed.getBasis(), ToBt(pose.TransformPoint(center)))
+                                   : ShapePlacement(pose, center);
             p.pose = pose;
-            p.center = c.center();
+            p.center = center;
             p.object->setWorldTransform(next);
             if (!p.body) world_->updateSingleAabb(p.object.get());
         }
@@ -240,19 +267,22 @@ void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose) {
         bp.compoundDirty = true;
         return;
     }
-    if (pose.SamePlacement(p.pose) && c.center() == p.center) return;
+    if (pose.SamePlacement(p.pose) && center == p.center) return;
     p.pose = pose;
-    p.center = c.center();
+    p.center = center;
     btTransform local;
-    if (&c.gameObject() == &bp.rb->gameObject()) {
-        local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, c.center())));
+    if (p.transform == bp.transform) {
+        local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, center)));
     } else {
-        bp.poseSlot = EvalPose(bp.rb->transform(), bp.poseSlot);
+        bp.poseSlot = EvalPose(*bp.transform, bp.poseSlot);
         const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
         btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
-        local = bodyT.inverse() * ShapePlacement(p, pose);
+        local = bodyT.inverse() * ShapePlacement(pose, center);
     }
-    if (local.getOrigin() == p.local.getOrigin() && local.getRotation() == p.local.getRotation()) return;
+    // The same basis to the bit is the same rotation, which spares working both rotations out.
+    if (local.getOrigin() == p.local.getOrigin() &&
+        (SameBasis(local.getBasis(), p.local.getBasis()) || local.getRotation() == p.local.getRotation()))
+        return;
     p.local = local;
     if (p.childIndex >= 0 && p.childIndex < bp.compound->getNumChildShapes()) {
         bp.compound->updateChildTransform(p.childIndex, local, true);
@@ -304,7 +334,7 @@ void PhysicsWorld::WriteBack() {
             t.setOrigin(o);
             body.setWorldTransform(t);
         }
-        Transform& tr = bp->rb->transform();
+        Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
         bp->written = ComputePose(tr);

@@ -167,26 +167,25 @@ std::array<float, 3> PhysicsWorld::ShapeFields(const ColliderProxy& p) {
     return {};
 }
 
-std::array<float, 3> PhysicsWorld::DimsOf(const ColliderProxy& p, const WorldPose& pose) const {
+// Half extents (box), radius (sphere) or radius, height and axis (capsule) of the shape made from
+// the component's size fields under that world scale.
+std::array<float, 3> PhysicsWorld::DimsOf(const ColliderProxy& p, const std::array<float, 3>& fields,
+                                          Vector3 s) {
     const float tiny = 1e-4f;
-    Vector3 s = pose.scale;
     switch (p.kind) {
-    case ShapeKind::Box: {
-        Vector3 size = static_cast<const BoxCollider*>(p.collider)->size();
-        return {std::max(tiny, std::fabs(size.x * s.x) * 0.5f),
-                std::max(tiny, std::fabs(size.y * s.y) * 0.5f),
-                std::max(tiny, std::fabs(size.z * s.z) * 0.5f)};
-    }
+    case ShapeKind::Box:
+        return {std::max(tiny, std::fabs(fields[0] * s.x) * 0.5f),
+                std::max(tiny, std::fabs(fields[1] * s.y) * 0.5f),
+                std::max(tiny, std::fabs(fields[2] * s.z) * 0.5f)};
     case ShapeKind::Sphere: {
-        float r = static_cast<const SphereCollider*>(p.collider)->radius() * AbsMax(AbsMax(s.x, s.y), s.z);
+        float r = fields[0] * AbsMax(AbsMax(s.x, s.y), s.z);
         return {std::max(tiny, std::fabs(r)), 0, 0};
     }
     case ShapeKind::Capsule: {
-        const auto* c = static_cast<const CapsuleCollider*>(p.collider);
-        int axis = std::clamp(c->direction(), 0, 2);
+        int axis = std::clamp(static_cast<const CapsuleCollider*>(p.collider)->direction(), 0, 2);
         float across = axis == 0 ? AbsMax(s.y, s.z) : (axis == 1 ? AbsMax(s.x, s.z) : AbsMax(s.x, s.y));
-        float r = std::max(tiny, std::fabs(c->radius() * across));
-        float h = std::fabs(c->height() * s[axis]);
+        float r = std::max(tiny, std::fabs(fields[0] * across));
+        float h = std::fabs(fields[1] * s[axis]);
         return {r, std::max(h, 2 * r), static_cast<float>(axis)};
     }
     }
@@ -233,8 +232,8 @@ void PhysicsWorld::UpdateShape(ColliderProxy& p, const std::array<float, 3>& dim
     if (p.object) world_->updateSingleAabb(p.object.get());
 }
 
-btTransform PhysicsWorld::ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const {
-    return btTransform(ToBt(pose.rotation), ToBt(pose.TransformPoint(p.collider->center())));
+btTransform PhysicsWorld::ShapePlacement(const WorldPose& pose, Vector3 center) {
+    return btTransform(ToBt(pose.rotation), ToBt(pose.TransformPoint(center)));
 }
 
 // The sweep-and-prune broadphase fills in a new proxy's box only when it is next moved, and the
@@ -298,7 +297,7 @@ void PhysicsWorld::InsertStandalone(ColliderProxy& p) {
     int flags = p.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
-    p.object->setWorldTransform(ShapePlacement(p, p.pose));
+    p.object->setWorldTransform(ShapePlacement(p.pose, p.collider->center()));
     p.object->setUserPointer(&p.tag);
     // Scenery sleeps so that Bullet leaves its boxes alone; its mover re-boxes it.
     p.object->forceActivationState(p.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -363,7 +362,7 @@ void PhysicsWorld::RebuildCompound(BodyProxy& bp) {
             m->local = btTransform(btQuaternion::getIdentity(),
                                    ToBt(Vector3::Scale(pose.scale, m->collider->center())));
         else
-            m->local = bodyT.inverse() * ShapePlacement(*m, pose);
+            m->local = bodyT.inverse() * ShapePlacement(pose, m->collider->center());
         m->pose = pose;
         m->posed = true;
         if (BodyProxy* before = m->inCompound; before && before != &bp) {
@@ -431,7 +430,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     p->trigger = c.isTrigger();
     p->pose = ComputePose(c.transform());
     p->posed = true;
-    std::array<float, 3> dims = DimsOf(*p, p->pose);
+    std::array<float, 3> dims = DimsOf(*p, ShapeFields(*p), p->pose.scale);
     if (!p->shape || dims != p->dims) UpdateShape(*p, dims);
     c.physicsHandle = p->handle;
     colliders_.push_back(p);
@@ -524,6 +523,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         bp->body = std::make_unique<btRigidBody>(info);
     }
     bp->rb = &rb;
+    bp->transform = &rb.transform();
     bp->alive = &rb;
     bp->id = nextId_++;
     WorldPose pose = ComputePose(rb.transform());

@@ -62,20 +62,36 @@ struct ObjectTag {
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
-struct ColliderProxy {
-    PhysicsHandle handle; // its own, as its collider holds it
-    Collider* collider = nullptr;
+// Proxies are read in every sync, one after another: what a sync reads comes first, on as few
+// cache lines as it fits.
+struct alignas(64) ColliderProxy {
     const Transform* transform = nullptr; // the collider's
+    Collider* collider = nullptr;
+    BodyProxy* body = nullptr;
+    // Null for a solid collider of a body: those are children of the body's compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    int poseSlot = -1;             // where the world last found its transform's placement
+    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
+    ShapeKind kind = ShapeKind::Box;
+    int childIndex = -1;
+    bool posed = false;
+    // The component's fields agreed with what was taken in from them at the last sync: until some
+    // field changes, a sync need not read them.
+    bool settled = false;
+    Vector3 center;
+    std::array<float, 3> dims{};
+    std::array<float, 3> shapeFields{}; // the component's own size fields, as last read
+    // What Bullet was last given, so unchanged colliders cost a comparison.
+    WorldPose pose;
+    btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
+
+    PhysicsHandle handle; // its own, as its collider holds it
     Ref<Collider> alive;
     std::uint32_t id = 0;
-    ShapeKind kind = ShapeKind::Box;
     int layer = 0;
     bool trigger = false;
     bool removed = false;
-    BodyProxy* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    // Null for a solid collider of a body: those are children of the body's compound shape.
-    std::unique_ptr<btCollisionObject> object;
     // The collision object kept while the collider is out of the world or carried by a body, so that
     // switching a pooled object back on makes nothing new.
     std::unique_ptr<btCollisionObject> spare;
@@ -83,48 +99,38 @@ struct ColliderProxy {
     BodyProxy* inCompound = nullptr;
     int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
-    int childIndex = -1;
-    int poseSlot = -1;             // where the world last found its transform's placement
-    std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
-    // What Bullet was last given, so unchanged colliders cost a comparison.
-    WorldPose pose;
-    bool posed = false;
-    // The component's fields agreed with what was taken in from them at the last sync: until some
-    // field changes, a sync need not read them.
-    bool settled = false;
-    Vector3 center;
-    std::array<float, 3> dims{};
-    std::array<float, 3> shapeFields{};             // the component's own size fields, as last read
-    btTransform local = btTransform::getIdentity(); // in the body's frame, for compound children
 };
 
-struct BodyProxy {
-    PhysicsHandle handle;
+// As colliders, what a sync reads first.
+struct alignas(64) BodyProxy {
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr; // the body's
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    int poseSlot = -1;
+    bool kinematic = false, gravity = true;
+    bool hasWritten = false;
+    bool hasTargetPosition = false, hasTargetRotation = false;
+    bool compoundDirty = true;
+    bool removed = false;
+    WorldPose written; // the transform's placement as physics last left it
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+    Vector3 frozenPosition;
+
+    PhysicsHandle handle;
     Ref<Rigidbody> alive;
     std::uint32_t id = 0;
-    bool removed = false;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     std::vector<ColliderProxy*> members; // every collider carried by this body
     std::vector<ColliderProxy*> built;   // the colliders whose shapes are in the compound, in order
     int parkedAt = -1;
     std::vector<btActionInterface*> actions;
-    bool compoundDirty = true;
     // State applied to Bullet; compared with the component's fields each step.
     float mass = -1, drag = -1, angularDrag = -1;
-    bool kinematic = false, gravity = true;
     int constraints = -1;
-    Vector3 frozenPosition;
     Vector3 frozenEuler;
     Quaternion frozenRotation;
-    WorldPose written; // the transform's placement as physics last left it
-    int poseSlot = -1;
-    bool hasWritten = false;
-    bool hasTargetPosition = false, hasTargetRotation = false;
-    Vector3 targetPosition;
-    Quaternion targetRotation;
 };
 
 // The sweep-and-prune broadphase, whose rays visit only the boxes of the layers asked for and that
@@ -140,24 +146,29 @@ public:
                  const btVector3& aabbMin, const btVector3& aabbMax) override;
     // The layers the next rays look for; set around a query.
     unsigned rayMask = ~0u;
-    // The query of the next rays, whose nearest hit is then searched for nearest box first; null
-    // for other rays, which visit the boxes in order. Set around a query.
+    // The query of the next rays: its boxes skip the triggers it passes over, and its nearest hit
+    // is searched for nearest box first. Null for other rays, which visit every box of their layers
+    // in order. Set around a query.
     RayCallback* nearest = nullptr;
     // Off: every ray visits the boxes in order (a check on the search).
     bool nearestFirst = true;
+    // On: every ray visits every box, as the plain broadphase does (a check on the sets and the search).
+    bool everyBox = false;
 
 private:
-    // The boxes of one set of layer bits, a range of `boxes_`; a ray looks only at the sets it
-    // asks for.
+    // The boxes of one set of layer bits, triggers apart, a range of `boxes_`; a ray looks only at
+    // the sets it asks for.
     struct Group {
         unsigned bits;
+        bool trigger;
         std::size_t begin, end;
     };
     std::vector<Group> groups_;
     std::vector<Handle*> boxes_; // every box by its layer bits, sorted again after boxes come or go
     std::vector<Handle*> crossed_;
     std::vector<std::pair<btScalar, std::size_t>> order_; // where each crossed box starts, nearest first
-    Group& GroupOf(unsigned bits);
+    // The set of the box whose upper end is that edge along the first axis.
+    Group& GroupOf(unsigned edge);
     void VisitNearestFirst(btBroadphaseRayCallback& callback);
     bool stale_ = true;
 };
@@ -246,18 +257,21 @@ private:
     };
     // A transform's placement as last worked out, kept from step to step: when neither its own
     // local pose nor its parent's placement changed, it is reused without any arithmetic.
-    struct PoseEntry {
+    // Three cache lines, the placement ahead of what only a full composition reads.
+    struct alignas(64) PoseEntry {
         const Transform* key = nullptr;
         const Transform* parent = nullptr;
         int parentSlot = -1;             // where the parent's entry was last found
         std::uint32_t stamp = 0;         // the sync it was last brought up to date in
         std::uint32_t version = 0;       // the sync its placement last changed in
         std::uint32_t parentVersion = 0; // the parent's version it was worked out from
+        std::uint32_t turned = 0;        // the sync its rotation, scale or linear map last changed in
+        std::uint32_t parentTurned = 0;  // the parent's `turned` it was worked out from
         Vector3 localPosition;
         Quaternion localRotation;
         Vector3 localScale;
-        std::array<float, 9> localLinear{}; // local rotation times scale
         WorldPose pose;
+        std::array<float, 9> localLinear{}; // local rotation times scale
     };
 
     // Index into poses_ of the transform's entry, brought up to date for this sync; `hint` is the
@@ -278,12 +292,13 @@ private:
     void RefreshBodyTag(BodyProxy& bp);
     void UpdateShape(ColliderProxy& p, const std::array<float, 3>& dims);
     static std::array<float, 3> ShapeFields(const ColliderProxy& p);
-    std::array<float, 3> DimsOf(const ColliderProxy& p, const WorldPose& pose) const;
-    btTransform ShapePlacement(const ColliderProxy& p, const WorldPose& pose) const;
+    static std::array<float, 3> DimsOf(const ColliderProxy& p, const std::array<float, 3>& fields,
+                                       Vector3 scale);
+    static btTransform ShapePlacement(const WorldPose& pose, Vector3 center);
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
     void SyncCollider(ColliderProxy& p, bool moved, bool edited);
-    void PlaceCollider(ColliderProxy& p, const WorldPose& pose);
+    void PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool settled);
     void WriteBack();
     void CollectContacts();
     void Dispatch();

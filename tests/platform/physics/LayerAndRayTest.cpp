@@ -163,9 +163,11 @@ TEST(RayTies, OfTwoBoxesInOnePlaceTheFirstMadeIsHit) {
     }
 }
 
-// Rays look at the boxes they cross nearest first and stop early; a visit of every box in the
-// broadphase's order must find exactly the same hit, to the bit. The clutter has boxes in one
-// place, touching boxes, turned boxes, triggers, layers, and cars of several pieces, some moving.
+// Rays look only at the boxes of their layers, pass over triggers they do not take, and try the
+// boxes they cross nearest first, stopping early; a visit of those boxes in order, and the plain
+// broadphase's visit of every box, must find exactly the same hit, to the bit. The clutter has
+// boxes in one place, touching boxes, turned boxes, triggers, layers, and cars of several pieces,
+// some moving.
 TEST(RayOrder, NearestFirstFindsWhatAVisitOfEveryBoxFinds) {
     PhysicsTestGuard guard;
     Engine engine;
@@ -204,20 +206,24 @@ TEST(RayOrder, NearestFirstFindsWhatAVisitOfEveryBoxFinds) {
             float length = r % 5 == 0 ? INFINITY : uniform(1, 80);
             unsigned mask = r % 3 ? Physics::AllLayers : (1u << layers[r % 2]);
             bool triggers = r % 4 == 0;
-            RaycastHit a, b;
-            sweep.nearestFirst = true;
-            bool first = Physics::Raycast(origin, direction, a, length, mask, triggers);
-            sweep.nearestFirst = false;
-            bool all = Physics::Raycast(origin, direction, b, length, mask, triggers);
-            ASSERT_EQ(first, all) << "frame " << frame << " ray " << r;
-            if (!first) continue;
-            ++hits;
-            EXPECT_EQ(a.collider, b.collider) << "frame " << frame << " ray " << r;
-            EXPECT_EQ(std::memcmp(&a.point, &b.point, sizeof a.point), 0)
-                << "frame " << frame << " ray " << r;
-            EXPECT_EQ(std::memcmp(&a.normal, &b.normal, sizeof a.normal), 0)
-                << "frame " << frame << " ray " << r;
-            EXPECT_EQ(std::memcmp(&a.distance, &b.distance, sizeof a.distance), 0);
+            RaycastHit plain;
+            sweep.everyBox = true;
+            bool any = Physics::Raycast(origin, direction, plain, length, mask, triggers);
+            sweep.everyBox = false;
+            for (bool nearestFirst : {true, false}) {
+                RaycastHit hit;
+                sweep.nearestFirst = nearestFirst;
+                ASSERT_EQ(Physics::Raycast(origin, direction, hit, length, mask, triggers), any)
+                    << "frame " << frame << " ray " << r << " nearest first " << nearestFirst;
+                if (!any) continue;
+                EXPECT_EQ(hit.collider, plain.collider) << "frame " << frame << " ray " << r;
+                EXPECT_EQ(std::memcmp(&hit.point, &plain.point, sizeof hit.point), 0)
+                    << "frame " << frame << " ray " << r;
+                EXPECT_EQ(std::memcmp(&hit.normal, &plain.normal, sizeof hit.normal), 0)
+                    << "frame " << frame << " ray " << r;
+                EXPECT_EQ(std::memcmp(&hit.distance, &plain.distance, sizeof hit.distance), 0);
+            }
+            hits += any;
         }
     }
     sweep.nearestFirst = true;
