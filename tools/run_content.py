@@ -279,9 +279,9 @@ def slope_piece(theme, up, slopes):
         node("Surface", (0, center_y, 0), (pitch, 0, 0), layer="Platform", components={
             "BoxCollider": {"size": r3((WIDTH, 1, surface_len))},
             "MeshRenderer": box((WIDTH, 1, surface_len), theme["road"])}),
-        node("Edge", (0, mid + 0.02, 0), (pitch, 0, 0), components={
-            "MeshRenderer": box((0.12, 0.02, surface_len), theme["line"])}),
-    ] + coins)
+    ] + [node("Line %d" % i, (x, mid + 0.02, 0), (pitch, 0, 0), components={
+        "MeshRenderer": box((0.12, 0.02, surface_len), theme["line"])})
+         for i, x in enumerate((-LANE / 2, LANE / 2))] + coins)
 
 
 def turn_avoid(turns):

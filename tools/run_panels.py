@@ -224,8 +224,10 @@ def end_panel(canvas):
     button(p, pp, "Menu", "MAIN MENU (Q)", (0, 430), "Q", [game("BackToMainMenu", boolArgument=False)],
            show=[path("MainMenu")], hide=[pp, path("HUD")], colour=GREY)
     # Beside the totals: the character's top 10 with this run in it.
+    # Headed as the run menu's own, the character's name on the list's first line.
     side = p.child(rs.panel("TopTen", (1, 0.5), (170, 0), (300, size[1]), DARK))
-    side.child(rs.label("List", "", (0.5, 0.5), (0, 0), (280, size[1] - 30), font=16))
+    side.child(rs.label("Title", "TOP 10", (0.5, 0), (0, 40), (260, 44), font=30, colour=TITLE))
+    side.child(rs.label("List", "", (0.5, 0), (0, 235), (290, 330), font=16))
     p.add("RunTopTen", list=rs.Ref(pp + "/TopTen/List", "Text"))
 
 

@@ -483,6 +483,17 @@ void InfiniteObjectGenerator::MoveObjects(float moveDistance) {
     SpawnObjectRun(true);
 }
 
+void InfiniteObjectGenerator::SetMoveDirection(Vector3 newDirection) {
+    moveDirection = newDirection;
+    // Out of a curve the vehicle heads the track's way again (the next piece's forward, a hair from
+    // the heading the curve's turn set): what it covered in the curve was along the track, and a
+    // revive must not move the track back by it along the new heading.
+    if (Vector3::Approximately(newDirection, spawnDirection)) {
+        moveDirection = spawnDirection;
+        wrongMoveDistance = 0;
+    }
+}
+
 void InfiniteObjectGenerator::TransitionHeight(float amount) {
     const Vector3 down = Vector3::Up() * amount;
     auto lower = [&down](InfiniteObject* top) {

@@ -70,7 +70,8 @@ public:
     virtual void SpawnObjectRun(bool activateImmediately);
     virtual void MoveObjects(float moveDistance);
     virtual void TransitionHeight(float amount);
-    void SetMoveDirection(Vector3 newDirection) { moveDirection = newDirection; }
+    // The vehicle left a curve heading this way.
+    void SetMoveDirection(Vector3 newDirection);
     virtual Vector3 GetMoveDirection() const { return moveDirection; }
     Vector3 GetSpawnDirection() const { return spawnDirection; }
     float GetWrongMoveDistance() const { return wrongMoveDistance; }

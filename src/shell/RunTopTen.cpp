@@ -18,7 +18,7 @@ void RunTopTen::OnEnable() {
     if (!list || !game || game->TopTenCharacter().empty()) return;
     auto top = TopTen::Load(TopTen::Key(GameManager::TopTenMode, game->TopTenCharacter()));
     list->text =
-        "TOP 10 (" + game->TopTenCharacter() + ")\n" +
+        game->TopTenCharacter() + "\n\n" +
         (top.empty() ? std::string("No runs yet\n") : TopTen::Board(top, game->TopTenPlace(), "this run"));
 }
 

@@ -239,7 +239,7 @@ TEST_F(ReplayRunTest, TheDailyRunIsOneSeedForTheDayAndGoesIntoTheRunsTopTen) {
     bool shown = false;
     for (const auto& w : a["ui"])
         shown = shown || (w["name"] == "List" &&
-                          w["text"] == "TOP 10 (Rookie)\n1.  " + std::to_string(score) + "  " +
+                          w["text"] == "Rookie\n\n1.  " + std::to_string(score) + "  " +
                                            prefs["daily/run/date"].get<std::string>() + "  < this run\n");
     EXPECT_TRUE(shown) << "the end panel lists the character's top 10 with the run marked\n" << a["ui"];
 

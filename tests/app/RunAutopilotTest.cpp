@@ -43,12 +43,13 @@ constexpr float Step = 1.0f / 60;
 struct Played {
     App::RunReport::Run run;
     std::uint64_t hashAtOneMinute = 0;
-    int uncrossable = 0;    // frames with a pit ahead that no jump gets over
-    int seenLate = 0;       // pits that came into sight less than a second before the vehicle got there
-    int unlaid = 0;         // frames with the way ahead laid short of what the autopilot looks at
-    int stalls = 0;         // times the generator found no platform it could lay
-    int idleInUse = 0;      // frames with a copy held by no piece of the track nor flying to the vehicle
-    std::size_t copies = 0; // pool copies made by the end
+    int uncrossable = 0;     // frames with a pit ahead that no jump gets over
+    int seenLate = 0;        // pits that came into sight less than a second before the vehicle got there
+    int unlaid = 0;          // frames with the way ahead laid short of what the autopilot looks at
+    int stalls = 0;          // times the generator found no platform it could lay
+    int idleInUse = 0;       // frames with a copy held by no piece of the track nor flying to the vehicle
+    int offTrackCounted = 0; // frames heading the track's way with distance counted as off it
+    std::size_t copies = 0;  // pool copies made by the end
     std::vector<std::string> overgrown; // pools grown past the most copies of them ever on the track
     int storedCoins = 0;                // the coin total in the store after leaving
     float drift = 0;                    // the farthest the vehicle got from its starting height
@@ -151,6 +152,10 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
             const float sight = pilot->lookAhead * vehicle.GetComponent<Player::RunDriver>()->ForwardSpeed();
             if (game->IsGameActive() && LaidAhead(*generator, vehicle.transform().position()) < sight)
                 ++played.unlaid;
+            if (game->IsGameActive() && generator->GetWrongMoveDistance() != 0 &&
+                Platform::Vector3::Approximately(generator->GetMoveDirection(),
+                                                 generator->GetSpawnDirection()))
+                ++played.offTrackCounted;
             generator->GetPlacedPieces(pieces);
             pools.Observe(pieces, played);
             if (frame == 3599) played.hashAtOneMinute = generator->TrackHash();
@@ -188,6 +193,9 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_EQ(first.unlaid, 0) << "frames with the way ahead laid short of the autopilot's sight";
     EXPECT_EQ(first.stalls, 0) << "times the generator could lay no platform";
     EXPECT_EQ(first.idleInUse, 0) << "frames with a copy in use that is not on the track";
+    // Out of every curve the vehicle heads the track's way: what it covered there was on the track,
+    // and a revive must not move the track back by it.
+    EXPECT_EQ(first.offTrackCounted, 0);
     EXPECT_GT(first.copies, 0u);
     EXPECT_TRUE(first.overgrown.empty()) << "pools grown past the most copies on the track at once: "
                                          << ::testing::PrintToString(first.overgrown);
@@ -284,6 +292,36 @@ TEST(RunAutopilotScene, TheChaserBesideTheVehicleNeverDrivesThroughAnObstacle) {
         EXPECT_EQ(through, 0);
         EXPECT_GT(shown, frames / 2) << "kept in view";
         EXPECT_GT(beside, shown * 3 / 4) << "and mostly beside the vehicle, not dropped back";
+    }
+    Testing::EndShippedScene();
+}
+
+// A revive restarts the vehicle on the track a little before where the run ended. This seed ends in
+// a gap a while after a curve: the distance rounded in the curve is no distance off the track.
+TEST(RunAutopilotScene, AReviveAfterACurveRestartsTheVehicleOnTheTrack) {
+    Testing::BeginShippedScene(7);
+    Platform::Preferences::SetInt("SecondaryCoins", 3);
+    {
+        Platform::Engine engine;
+        ASSERT_TRUE(Platform::SceneManager::LoadSceneNow("RunScene"));
+        engine.Step(Step);
+        GameManager* game = GameManager::instance;
+        ASSERT_TRUE(game);
+        game->StartGame(false);
+        for (int frame = 0; frame < 60 * 60 && game->IsGameActive(); ++frame) {
+            RunAutopilot::TakeOver(0.3f);
+            engine.Step(Step);
+        }
+        ASSERT_FALSE(game->IsGameActive());
+        ASSERT_EQ(game->runLog().cause, Game::GameOverType::Pit);
+        ASSERT_GT(game->runLog().endTime - game->runLog().startTime, 20) << "a run that passed a curve first";
+        for (int frame = 0; frame < 150; ++frame) engine.Step(Step); // the revive offer comes up
+        game->TryRevive();
+        for (int frame = 0; frame < 30; ++frame) engine.Step(Step);
+        ASSERT_TRUE(game->IsGameActive());
+        const Player::PlayerController& vehicle = *Player::PlayerController::instance;
+        EXPECT_FALSE(vehicle.InAir()) << "on the ground, not falling past the track";
+        EXPECT_NEAR(vehicle.transform().position().y, vehicle.startPosition.y, 1.0f);
     }
     Testing::EndShippedScene();
 }
