@@ -66,7 +66,12 @@ void StartRace(Engine& engine, std::size_t traffic) {
     engine.Step(0);
     GameObject* car = GameObject::FindWithTag("kocsi");
     if (!car) return;
-    if (auto* pilot = car->GetComponent<Game::Autopilot>()) pilot->SetEnabled(true);
+    if (auto* pilot = car->GetComponent<Game::Autopilot>()) {
+        // Quick to react to the traffic's lane changes: races last, and the frames timed are those of a road
+        // at its full traffic rather than of races started again and again.
+        pilot->reactionTime = 0.5f;
+        pilot->SetEnabled(true);
+    }
     for (int i = 0; i < 60; ++i) engine.Step(Dt);
     SetTraffic(traffic);
     for (int i = 0; i < 600; ++i) engine.Step(Dt);

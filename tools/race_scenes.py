@@ -210,8 +210,8 @@ def traffic_car(name, body, cabin, colour):
                       material="emissive", layer="kocsi"))
     # Indicators on the tail's corners, above the lights, large enough to read a few cars ahead.
     for side, x in (("Left", -1), ("Right", 1)):
-        solid.child(piece(f"Indicator{side}", (x * (w / 2 - 0.2), 0.3 + h * 0.6 + 0.27, -l / 2 - 0.03),
-                          (0.4, 0.3, 0.05), INDICATOR_OFF, material="emissive", layer="kocsi"))
+        solid.child(piece(f"Indicator{side}", (x * (w / 2 - 0.25), 0.3 + h * 0.6 + 0.29, -l / 2 - 0.03),
+                          (0.5, 0.36, 0.05), INDICATOR_OFF, material="emissive", layer="kocsi"))
     return root
 
 # ---------------------------------------------------------------- the five player cars

@@ -41,13 +41,16 @@ void LaneChanges::OnStart() {
 }
 
 void LaneChanges::OnFixedUpdate() {
+    const float dt = Time::fixedDeltaTime();
+    for (TrafficLane* c : TrafficLane::OnTheRoad())
+        if (c->moving() && &c->gameObject().scene() == &gameObject().scene()) c->Advance(dt);
     if (!car_) return;
     // The race is over at the crash: the road calms down.
     if (Manager_Game::instance && Manager_Game::instance->crashed()) return;
     const float perSecond = rate() / 60;
     if (perSecond <= 0) return;
     if (wait_ < 0) wait_ = Random::Range(0.5f, 1.5f) / perSecond;
-    wait_ -= Time::fixedDeltaTime();
+    wait_ -= dt;
     if (wait_ > 0) return;
     wait_ = StartOne() ? Random::Range(0.5f, 1.5f) / perSecond : Retry;
 }

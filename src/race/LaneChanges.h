@@ -6,11 +6,11 @@
 
 namespace Velmora::Game {
 
-// Livens the traffic up as the race goes on: now and then a car a little way ahead of the player's car
-// (tagged "kocsi") signals and changes lanes, by `TrafficLane`'s rules. `perMinute` changes a minute at the
-// start, `perMinutePerKm` more for each kilometre driven, up to `maxPerMinute`; each wait is drawn around
-// that mean, so they never come like clockwork. Only cars `nearest` to `furthest` metres ahead change: close
-// enough to be seen, far enough to be read.
+// Moves the cars that change lanes, step by step, and livens the traffic up as the race goes on: now and then
+// a car a little way ahead of the player's car (tagged "kocsi") signals and changes lanes, by `TrafficLane`'s
+// rules. `perMinute` changes a minute at the start, `perMinutePerKm` more for each kilometre driven, up to
+// `maxPerMinute`; each wait is drawn around that mean, so they never come like clockwork. Only cars `nearest`
+// to `furthest` metres ahead change: close enough to be seen, far enough to be read.
 class LaneChanges : public Platform::Behaviour {
     VELMORA_COMPONENT(LaneChanges)
 public:

@@ -4,7 +4,6 @@
 #include "platform/core/Mathf.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/physics/Collider.h"
 #include "race/dragon.h"
@@ -59,6 +58,7 @@ void TrafficLane::OnEnable() {
             if (lamps[side]) indicatorOff_[side] = lamps[side]->color;
     }
     if (dragon* drive = drive_.Get()) drive->sideSpeed = 0;
+    settling_ = false;
     int n = int(lanes.size());
     if (n == 0) return;
     Vector3 p = transform().position();
@@ -189,16 +189,17 @@ void TrafficLane::EndChange() {
     changeClock_ = 0;
 }
 
-void TrafficLane::OnFixedUpdate() {
+void TrafficLane::Advance(float dt) {
     dragon* drive = drive_.Get();
     if (!drive || lane_ < 0 || std::size_t(lane_) >= lanes.size()) return;
     if (toLane_ < 0) {
+        // The step after the change: its last bit across has been moved by now, whichever of the car's
+        // components went first.
         drive->sideSpeed = 0;
+        settling_ = false;
         return;
     }
-    const float dt = Time::fixedDeltaTime();
-    // Across the road the car eases out of its lane and into the new one. It is moved by what this step
-    // adds, so that it lands on the lane's line whichever of its components moves first.
+    // Across the road the car eases out of its lane and into the new one, moved by what each step adds.
     auto across = [&](float clock) {
         float s = Mathf::Clamp01((clock - signalTime) / moveTime);
         return s * s * (3 - 2 * s);
@@ -210,7 +211,10 @@ void TrafficLane::OnFixedUpdate() {
     drive->sideSpeed = (lanes[std::size_t(toLane_)] - fromX_) * (now - before) / dt;
     speed_ = fromSpeed_ + (laneSpeeds[std::size_t(toLane_)] - fromSpeed_) * now;
     drive->speed = speed_;
-    if (changeClock_ >= signalTime + moveTime) EndChange();
+    if (changeClock_ >= signalTime + moveTime) {
+        EndChange();
+        settling_ = true;
+    }
 }
 
 } // namespace Velmora::Game

@@ -80,9 +80,13 @@ public:
     // Starts the change if it may; true when it did.
     bool ChangeTo(int to, const Driver& player);
 
+    // One physics step of a change under way, and of the step after it (`LaneChanges` moves the cars that
+    // change lanes, so that the others cost nothing per step).
+    bool moving() const { return toLane_ >= 0 || settling_; }
+    void Advance(float dt);
+
     void OnEnable() override;
     void OnDisable() override;
-    void OnFixedUpdate() override;
 
     // The traffic cars on the road now, of every running scene (a car is listed while it is enabled).
     static const std::vector<TrafficLane*>& OnTheRoad();
@@ -97,7 +101,7 @@ private:
     int toLane_ = -1;
     float changeClock_ = 0, fromX_ = 0, fromSpeed_ = 0;
     Platform::Color indicatorOff_[2];
-    bool lit_ = false;
+    bool lit_ = false, settling_ = false;
     Platform::Ref<dragon> drive_;
     std::vector<float> room_; // kept, so that a car coming back from the pool makes nothing new
 };

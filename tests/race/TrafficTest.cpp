@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/media/MeshRenderer.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/LaneChanges.h"
 #include "race/TrafficLane.h"
 #include "race/dragon.h"
 
@@ -143,6 +144,8 @@ TEST(TrafficLanes, ACarChangesLanesOnlyWithRoomAllTheWayAndTimeForThePlayerToBra
 
 TEST(TrafficLanes, ACarSignalsThenMovesOverAndTakesTheNewLanesSpeed) {
     Engine engine;
+    // Moves the cars that change lanes; with no player's car it starts no change of its own.
+    GameObject::Create("LaneChanges")->AddComponent<LaneChanges>();
     GameObject* go = GameObject::Create("Traffic");
     go->SetActive(false);
     auto* body = go->AddComponent<Rigidbody>();
