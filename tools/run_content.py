@@ -41,6 +41,9 @@ JUNCTION_WEIGHT = [(250, 1.6)]
 CURVE_WEIGHT = [(300, 1.3), (2500, 1.8)]
 # Chance per platform that the track moves on to the next theme.
 SECTION_CHANGE = [(150, 0.12)]
+# The least platform distance a theme lasts before the next change may come: no theme ends one piece
+# after its gate.
+SECTION_LEAST = 100
 # ==================================================================== END OF DISTANCE CURVES
 
 TRACK_FILE = "templates/RunTrack.json"
@@ -726,7 +729,8 @@ def track(runner):
                      # Sections run 0, 1, 2, 0, ... each change through the next theme's gate.
                      "SectionSelection": {"sectionSelectionType": "ProbabilityLoop", "useSectionTransitions": True,
                                           "startSection": len(THEMES) - 1, "endSection": 0,
-                                          "sectionList": curve(SECTION_CHANGE)},
+                                          "sectionList": curve(SECTION_CHANGE),
+                                          "minSectionLength": SECTION_LEAST},
                      "InfiniteObjectGenerator": {"sqrHorizon": 38000, "removeHorizon": -25, "slotDistance": LANE,
                                                  "heightReposition": True, "reviveMoveBackDistance": -20,
                                                  "noCollidableProbability": curve(EMPTY_PLATFORM)}},

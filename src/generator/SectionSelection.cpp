@@ -16,6 +16,7 @@ void SectionSelection::Describe(Platform::TypeBuilder& t) {
     t.Field("startSection", &SectionSelection::startSection)
         .Field("endSection", &SectionSelection::endSection);
     t.Field("sectionList", &SectionSelection::sectionList);
+    t.Field("minSectionLength", &SectionSelection::minSectionLength).Range(0, 1e9);
 }
 
 void SectionSelection::OnStart() {
@@ -47,7 +48,9 @@ int SectionSelection::GetSection(float distance, bool isSceneObject) {
             break;
         }
         section = activePlatformSection;
-        if (Platform::Random::Value() < sectionList.GetValue(distance)) {
+        // The draw is made either way, so a least length leaves the rest of the track as it was.
+        if (Platform::Random::Value() < sectionList.GetValue(distance) &&
+            distance - sectionStart >= minSectionLength) {
             if (sectionSelectionType == SectionSelectionType::ProbabilityRandom)
                 section = Platform::Random::Range(startSection, endSection + 1);
             else if (startSection <= endSection)
@@ -57,12 +60,14 @@ int SectionSelection::GetSection(float distance, bool isSceneObject) {
         }
         break;
     }
+    if (!isSceneObject && section != activePlatformSection) sectionStart = distance;
     (isSceneObject ? activeSceneSection : activePlatformSection) = section;
     return section;
 }
 
 void SectionSelection::ResetValues() {
     activePlatformSection = activeSceneSection = 0;
+    sectionStart = 0;
     if (sectionSelectionType == SectionSelectionType::Linear) {
         platformSectionList.ResetValues();
         sceneSectionList.ResetValues();

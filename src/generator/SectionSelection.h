@@ -22,6 +22,9 @@ public:
     int endSection = 0;
     // The chance of a change by distance (probability modes), or the section by distance (Linear).
     InfiniteObjects::DistanceValueList sectionList;
+    // Probability modes: the platform distance a section lasts before a change may be drawn, so
+    // that no theme is over one piece after its gate; 0: no least length.
+    float minSectionLength = 0;
 
     static void Describe(Platform::TypeBuilder& t);
     void OnCreate() override { instance = this; }
@@ -40,6 +43,7 @@ private:
     InfiniteObjects::DistanceValueList sceneSectionList;
     int activePlatformSection = 0;
     int activeSceneSection = 0;
+    float sectionStart = 0; // the distance the active platform section began at
     Platform::Ref<InfiniteObjectHistory> infiniteObjectHistory;
 };
 

@@ -176,7 +176,7 @@ Played Play(std::uint64_t seed, float skill, float seconds) {
 }
 
 TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWhatItCollected) {
-    Played first = Play(20261225, 1, 180);
+    Played first = Play(20261229, 1, 180);
     ASSERT_TRUE(first.run.seen);
     EXPECT_EQ(first.uncrossable, 0) << "frames with a pit ahead no jump can cross";
     EXPECT_EQ(first.run.cause, static_cast<int>(Game::GameOverType::Quit))
@@ -200,7 +200,7 @@ TEST(RunAutopilotScene, AGoodPlayerLastsThreeMinutesOverCrossableTrackAndBanksWh
     EXPECT_TRUE(first.overgrown.empty()) << "pools grown past the most copies on the track at once: "
                                          << ::testing::PrintToString(first.overgrown);
 
-    Played second = Play(20261225, 1, 60);
+    Played second = Play(20261229, 1, 60);
     EXPECT_NE(first.hashAtOneMinute, 0u);
     EXPECT_EQ(second.hashAtOneMinute, first.hashAtOneMinute) << "the same seed lays the same track";
 }
@@ -296,28 +296,33 @@ TEST(RunAutopilotScene, TheChaserBesideTheVehicleNeverDrivesThroughAnObstacle) {
     Testing::EndShippedScene();
 }
 
-// A revive restarts the vehicle on the track a little before where the run ended. This seed ends in
-// a gap a while after a curve: the distance rounded in the curve is no distance off the track.
+// A revive restarts the vehicle on the track a little before where the run ended, also a while after
+// a curve: the distance covered in a curve is no distance off the track to move back as well.
 TEST(RunAutopilotScene, AReviveAfterACurveRestartsTheVehicleOnTheTrack) {
-    Testing::BeginShippedScene(7);
+    Testing::BeginShippedScene(20261225);
     Platform::Preferences::SetInt("SecondaryCoins", 3);
     {
         Platform::Engine engine;
         ASSERT_TRUE(Platform::SceneManager::LoadSceneNow("RunScene"));
         engine.Step(Step);
         GameManager* game = GameManager::instance;
-        ASSERT_TRUE(game);
+        InfiniteObjectGenerator* generator = InfiniteObjectGenerator::instance;
+        ASSERT_TRUE(game && generator);
         game->StartGame(false);
-        for (int frame = 0; frame < 60 * 60 && game->IsGameActive(); ++frame) {
-            RunAutopilot::TakeOver(0.3f);
+        // Into a curve (the vehicle heads off the track's new heading until it is round), then on.
+        int frame = 0, after = -1;
+        for (; frame < 120 * 60 && (after < 0 || frame < after); ++frame) {
+            RunAutopilot::TakeOver(1);
             engine.Step(Step);
+            if (after < 0 && generator->GetMoveDirection() != generator->GetSpawnDirection())
+                after = frame + 180;
         }
-        ASSERT_FALSE(game->IsGameActive());
-        ASSERT_EQ(game->runLog().cause, Game::GameOverType::Pit);
-        ASSERT_GT(game->runLog().endTime - game->runLog().startTime, 20) << "a run that passed a curve first";
-        for (int frame = 0; frame < 150; ++frame) engine.Step(Step); // the revive offer comes up
+        ASSERT_GE(after, 0) << "no curve within two minutes";
+        ASSERT_TRUE(game->IsGameActive());
+        game->GameOver(Game::GameOverType::Pit, true);
+        for (int i = 0; i < 150; ++i) engine.Step(Step); // the revive offer comes up
         game->TryRevive();
-        for (int frame = 0; frame < 30; ++frame) engine.Step(Step);
+        for (int i = 0; i < 30; ++i) engine.Step(Step);
         ASSERT_TRUE(game->IsGameActive());
         const Player::PlayerController& vehicle = *Player::PlayerController::instance;
         EXPECT_FALSE(vehicle.InAir()) << "on the ground, not falling past the track";

@@ -68,6 +68,19 @@ TEST_F(Sections, ProbabilityLoopCyclesOrRestarts) {
     }
 }
 
+// A section lasts its least length after a change before the next may come, however sure the
+// change; a restart measures from distance 0 again.
+TEST_F(Sections, ASectionLastsItsLeastLengthBeforeTheNextChange) {
+    SectionSelection* s = Make(SectionSelectionType::ProbabilityLoop, Always(1), 3, 0);
+    s->minSectionLength = 50;
+    std::vector<int> seen;
+    for (float d = 0; d <= 140; d += 20) seen.push_back(s->GetSection(d, false));
+    EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2})); // changes at 60 and 120
+    s->ResetValues();
+    EXPECT_EQ(s->GetSection(20, false), 0);
+    EXPECT_EQ(s->GetSection(50, false), 1);
+}
+
 TEST_F(Sections, ProbabilityRandomChangesOnEveryPlacementWithinTheRange) {
     SectionSelection* s = Make(SectionSelectionType::ProbabilityRandom, Always(1), 2, 4);
     bool seen[5] = {};

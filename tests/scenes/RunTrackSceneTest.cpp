@@ -458,7 +458,7 @@ TEST_F(RunTrack, GoldenHash) {
     const std::uint64_t hash = generator->TrackHash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(std::string(text), "0x22a3a4828366dc0e") << "the track laid for seed 20261223 changed";
+    EXPECT_EQ(std::string(text), "0x227782ec7acf9726") << "the track laid for seed 20261223 changed";
 }
 
 } // namespace
