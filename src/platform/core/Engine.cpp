@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 namespace Velmora::Platform {
@@ -45,6 +47,16 @@ void RemapField(const FieldType& type, void* value, const std::unordered_map<con
         break;
     }
 }
+
+// A game has a few dozen routine names and starts the same ones again and again: each name is copied
+// once, so starting a routine copies nothing.
+std::string_view InternRoutineName(std::string_view name) {
+    static std::set<std::string, std::less<>> names;
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(name).first;
+    return *it;
+}
+
 } // namespace
 
 Engine::Engine()
@@ -321,7 +333,7 @@ RoutineId Engine::StartRoutine(Behaviour* owner, std::string_view name, Routine 
     Routine::Handle h = routine.Release();
     if (!h) return 0;
     RoutineId id = nextRoutineId_++;
-    routines_.push_back(RoutineEntry{owner, std::string(name), h, id});
+    routines_.push_back(RoutineEntry{owner, InternRoutineName(name), h, id});
     Resume(routines_.back());
     return id;
 }

@@ -124,7 +124,7 @@ private:
     enum class Phase { Idle, Fixed, Start, Update, Routines, Late, Present, EndOfFrame, Cleanup };
     struct RoutineEntry {
         Behaviour* owner;
-        std::string name;
+        std::string_view name; // kept for good by InternRoutineName
         Routine::Handle handle;
         RoutineId id;
         bool running = false;

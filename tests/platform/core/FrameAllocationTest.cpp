@@ -3,11 +3,41 @@
 #include "bench/MediaScene.h"
 #include "bench/PhysicsScene.h"
 #include "bench/WidgetScene.h"
+#include "platform/core/Behaviour.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+class Starter : public Velmora::Platform::Behaviour {
+    VELMORA_COMPONENT(Starter)
+public:
+    int done = 0;
+    // Longer than a string keeps in place, as game routine names often are.
+    static constexpr const char* Name = "WaitTwoFramesThenCount";
+    Velmora::Platform::Routine TwoFrames() {
+        co_await Velmora::Platform::NextFrame();
+        co_await Velmora::Platform::EndOfFrame();
+        ++done;
+    }
+    void OnUpdate() override {
+        if (!IsRoutineRunning(Name)) StartRoutine(Name, TwoFrames());
+    }
+};
+VELMORA_REGISTER_COMPONENT(Starter)
+
+// A game starts the same few routines again and again (each game over, each power-up).
+TEST(FrameAllocation, StartingARoutineAgainAllocatesNothing) {
+    Velmora::Platform::Engine engine;
+    auto* starter = Velmora::Platform::GameObject::Create("starter")->AddComponent<Starter>();
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
+    int before = starter->done;
+    long allocations = Velmora::Bench::Allocations();
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
+    EXPECT_EQ(Velmora::Bench::Allocations() - allocations, 0);
+    EXPECT_GE(starter->done - before, 40) << "the routine ran to its end and started again";
+}
 
 TEST(FrameAllocation, AWarmedUpFrameAllocatesNothing) {
     Velmora::Platform::Engine engine;
