@@ -21,6 +21,7 @@
 #include "player/InputController.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
+#include "player/RunDriver.h"
 #include "shell/TopTen.h"
 #include "ui/GUIManager.h"
 
@@ -273,14 +274,21 @@ Platform::Routine GameManager::Revive() {
     }
     Vector3 target = node->position();
     const unsigned platformMask = Platform::Layers::Mask({"Platform"});
+    // Ground the vehicle cannot stand on without the run ending (the deep ground under the start, below
+    // its fall limit) is not the track: the revive looks on, as where the ray finds nothing.
+    float lowest = -INFINITY;
+    if (const auto* driver = player->GetComponent<Player::RunDriver>())
+        lowest = player->startPosition.y - driver->fallLimit;
     while (attempts < ReviveRayAttempts) {
         co_await Platform::EndOfFrame();
         if (!player || !node) co_return;
         Platform::RaycastHit hit;
         if (Platform::Physics::Raycast(target + Vector3::Up() * ReviveRayHeight, Vector3::Down(), hit,
                                        INFINITY, platformMask)) {
-            target.y = hit.point.y + CapsuleCentreHeight(*player) + ReviveClearance;
-            break;
+            if (hit.point.y > lowest) {
+                target.y = hit.point.y + CapsuleCentreHeight(*player) + ReviveClearance;
+                break;
+            }
         }
         if (infiniteObjectGenerator) infiniteObjectGenerator->PrepareForRevive(true);
         attempts += 1;

@@ -330,3 +330,37 @@ TEST(RunAutopilotScene, AReviveAfterACurveRestartsTheVehicleOnTheTrack) {
     }
     Testing::EndShippedScene();
 }
+
+// A revive finds the track under the vehicle, looking on where the ray finds none, rather than the
+// deep ground under the start, on which the run would only end again: after a gap the track behind was
+// released up to where the revive first looks (seed 7), and after a junction it turned at, the branch
+// starts beside it (seed 2).
+TEST(RunAutopilotScene, AReviveLooksOnPastTheGroundUnderTheStartToTheTrack) {
+    for (std::uint64_t seed : {7, 2}) {
+        Testing::BeginShippedScene(seed);
+        Platform::Preferences::SetInt("SecondaryCoins", 3);
+        {
+            Platform::Engine engine;
+            ASSERT_TRUE(Platform::SceneManager::LoadSceneNow("RunScene"));
+            engine.Step(Step);
+            GameManager* game = GameManager::instance;
+            ASSERT_TRUE(game);
+            game->StartGame(false);
+            for (int frame = 0; frame < 60 * 120 && game->IsGameActive(); ++frame) {
+                RunAutopilot::TakeOver(0.3f);
+                engine.Step(Step);
+            }
+            ASSERT_FALSE(game->IsGameActive()) << "seed " << seed;
+            for (int frame = 0; frame < 150; ++frame) engine.Step(Step); // the revive offer comes up
+            game->TryRevive();
+            for (int frame = 0; frame < 60; ++frame) {
+                RunAutopilot::TakeOver(0.3f);
+                engine.Step(Step);
+            }
+            const Player::PlayerController& vehicle = *Player::PlayerController::instance;
+            EXPECT_TRUE(game->IsGameActive()) << "seed " << seed << ": the revive bought a second of running";
+            EXPECT_NEAR(vehicle.transform().position().y, vehicle.startPosition.y, 2.0f) << "seed " << seed;
+        }
+        Testing::EndShippedScene();
+    }
+}

@@ -172,26 +172,21 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     EXPECT_TRUE(game->IsGamePaused());
     game->PauseGame(false);
 
-    // A pit. Two run defibs and one stored one pay for the revive, which lands on the platform.
-    // The vehicle has come some way, as any run that meets a pit has: its start again is a revive,
-    // not a restart's fresh track.
+    // A pit. Two run defibs and one stored one pay for the revive. The vehicle has come some way, as
+    // any run that meets a pit has: its start again is a revive, not a restart's fresh track. So early
+    // in a run no track lies behind it, and after its five looks for one the revive starts the vehicle
+    // again where it stopped (the track finding itself under a revive is a run test's).
     data->AdjustTotalCoins(1, false);
     Velmora::Player::PlayerController::instance->totalMoveDistance = 40;
     Step();
     game->GameOver(GameOverType::Pit, true);
     Seconds(2.1f);
     ASSERT_EQ(gui->GetGUIState(), GUIState::Revive);
+    const Vector3 stopped = Velmora::Player::PlayerController::instance->transform().position();
     game->TryRevive();
-    Step(2);
+    Step(6); // one look a frame
     ASSERT_TRUE(game->IsGameActive());
-    {
-        Vector3 revived = Velmora::Player::PlayerController::instance->transform().position();
-        RaycastHit ground;
-        ASSERT_TRUE(Physics::Raycast(revived + Vector3::Up() * 100, Vector3::Down(), ground, INFINITY,
-                                     Layers::Mask({"Platform"})));
-        // Capsule centre 1 above the feet, and half a unit clear.
-        EXPECT_NEAR(revived.y, ground.point.y + 1 + 0.5f, 1e-3f);
-    }
+    EXPECT_EQ(Velmora::Player::PlayerController::instance->transform().position(), stopped);
     EXPECT_EQ(data->GetTotalCoins(false), 0);
 
     // Another pit, nothing left to pay with: the run is over and banked.
@@ -201,8 +196,9 @@ TEST_F(RunScene, PlaysARunFromStartToTheMenu) {
     ASSERT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Preferences::GetInt("Coins"), 60);
     EXPECT_EQ(Preferences::GetInt("PlayCount"), 1);
-    // 400 points, less the 20 the revive backed the track up, with one mission done: x1.25.
-    EXPECT_EQ(Preferences::GetInt("HighScore"), 475);
+    // 400 points, less the 20 the revive backed the track up and plus the 10 its five looks on moved it
+    // forward, with one mission done: x1.25.
+    EXPECT_EQ(Preferences::GetInt("HighScore"), 488);
     EXPECT_FALSE(audio->backgroundAudio->isPlaying());
 
     game->RestartGame(false);
@@ -285,7 +281,7 @@ TEST_F(RunScene, AWholeRunThroughTheButtons) {
     EXPECT_EQ(TextAt("Revive/Cause"), "You fell into a gap.\nJump across: Up or a swipe up.");
     EXPECT_EQ(Stored("Coins"), 2480) << "nothing banked while a revive may follow";
     Tap("Revive/Yes");
-    Step(2);
+    Step(6); // as many frames as the revive may look for the track
     ASSERT_TRUE(game->IsGameActive());
     EXPECT_EQ(Stored("SecondaryCoins"), 0);
     EXPECT_EQ(Panels(), (Names{"HUD"}));
@@ -297,12 +293,12 @@ TEST_F(RunScene, AWholeRunThroughTheButtons) {
     EXPECT_EQ(gui->GetGUIState(), GUIState::EndGame);
     EXPECT_EQ(Panels(), (Names{"HUD", "EndGame"}));
     EXPECT_EQ(TextAt("EndGame/Coins"), "20");
-    // The revive backed the track up 20 units, which the score gives back.
-    EXPECT_EQ(TextAt("EndGame/Score"), "230");
-    EXPECT_EQ(TextAt("EndGame/HighScore"), "230");
+    // The revive backed the track up 20 units and looked on 10, which the score gives back.
+    EXPECT_EQ(TextAt("EndGame/Score"), "240");
+    EXPECT_EQ(TextAt("EndGame/HighScore"), "240");
     EXPECT_EQ(Stored("Coins"), 2500);
     EXPECT_EQ(Stored("PlayCount"), 1);
-    EXPECT_EQ(Stored("HighScore"), 230);
+    EXPECT_EQ(Stored("HighScore"), 240);
 
     // The store from the end panel: its way back leads to the end panel, not the menu.
     Tap("EndGame/Store");
@@ -463,7 +459,7 @@ TEST_F(RunScene, KeyShortcutsMoveBetweenThePanels) {
             Seconds(2.1f);
         }
         Key(p.key);
-        Step(2);
+        Step(6); // a revive may look for the track for five frames
         EXPECT_EQ(Panels(), p.panels);
     }
     EXPECT_EQ(Stored("SecondaryCoins"), 0);
