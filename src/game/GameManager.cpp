@@ -277,8 +277,7 @@ Platform::Routine GameManager::Revive() {
     // Ground the vehicle cannot stand on without the run ending (the deep ground under the start, below
     // its fall limit) is not the track: the revive looks on, as where the ray finds nothing.
     float lowest = -INFINITY;
-    if (const auto* driver = player->GetComponent<Player::RunDriver>())
-        lowest = player->startPosition.y - driver->fallLimit;
+    if (const auto* driver = player->GetComponent<Player::RunDriver>()) lowest = driver->FallHeight(*player);
     while (attempts < ReviveRayAttempts) {
         co_await Platform::EndOfFrame();
         if (!player || !node) co_return;

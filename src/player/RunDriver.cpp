@@ -65,6 +65,10 @@ void RunDriver::Describe(Platform::TypeBuilder& t) {
     t.Field("stickThreshold", &RunDriver::stickThreshold).Range(0, 1);
 }
 
+float RunDriver::FallHeight(const PlayerController& p) const {
+    return p.startPosition.y - fallLimit;
+}
+
 void RunDriver::OnStart() {
     player = GetComponent<PlayerController>();
     // Nothing else sets the look up; until a run starts the vehicle idles.
@@ -381,7 +385,7 @@ void RunDriver::FollowGround(float dt) {
         }
     }
     t.SetPosition(position);
-    if (position.y < p.startPosition.y - fallLimit)
+    if (position.y < FallHeight(p))
         if (GameManager* game = GameManager::instance) game->GameOver(GameOverType::Pit, true);
 }
 

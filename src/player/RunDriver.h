@@ -68,6 +68,8 @@ public:
 
     // The forward speed the run goes at now.
     float ForwardSpeed() const;
+    // The height below which the vehicle has fallen for good and the run ends.
+    float FallHeight(const PlayerController& p) const;
     int RecentHits() const { return recentHits; }
     // The obstacle of the last hit that counted, by name (empty when none has yet).
     const std::string& LastHit() const { return lastHit; }
