@@ -93,6 +93,12 @@ WorldPose PhysicsWorld::ComputePose(const Transform& t) {
     return Compose(&parent, m, t);
 }
 
+// A root's placement is its local pose, as ComputePose has it; only a child's needs the chain.
+Placement PhysicsWorld::PlacementOf(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    return Placement(ComputePose(t));
+}
+
 void PhysicsWorld::RehashPoses(std::size_t slots) {
     poseSlots_.assign(slots, -1);
     std::size_t mask = slots - 1;
@@ -132,47 +138,56 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
     int parentIndex = -1;
     if (parent) {
         const PoseEntry& e = poses_[static_cast<std::size_t>(index)];
-        parentIndex = EvalPose(*parent, e.parent == parent ? e.parentSlot : -1);
+        int slot = e.parent == parent ? e.parentSlot : -1;
+        // Most often a sibling brought the parent up to date already: what the call would find.
+        if (slot >= 0 && static_cast<std::size_t>(slot) < poses_.size() &&
+            poses_[static_cast<std::size_t>(slot)].key == parent &&
+            poses_[static_cast<std::size_t>(slot)].stamp == stamp_)
+            parentIndex = slot;
+        else
+            parentIndex = EvalPose(*parent, slot);
     }
     // The recursion may have moved the entries: index, never hold references across it.
     PoseEntry& e = poses_[static_cast<std::size_t>(index)];
     const PoseEntry* pe = parentIndex >= 0 ? &poses_[static_cast<std::size_t>(parentIndex)] : nullptr;
     std::uint32_t parentVersion = pe ? pe->version : 0;
     std::uint32_t parentTurned = pe ? pe->turned : 0;
+    Vector3 localPosition = t.localPosition();
+    Quaternion localRotation = t.localRotation();
+    Vector3 localScale = t.localScale();
+    bool sameParent = !fresh && e.parent == parent;
     // The parent's version rather than whether it changed in this sync: an entry left alone for
     // a while (its collider switched off) must not keep a placement under a parent since moved.
-    bool same = !fresh && e.parent == parent && e.parentVersion == parentVersion &&
-                e.localPosition == t.localPosition() && e.localRotation == t.localRotation() &&
-                e.localScale == t.localScale();
+    bool same = sameParent && e.parentVersion == parentVersion && e.localPosition == localPosition &&
+                e.localRotation == localRotation && e.localScale == localScale;
     if (!same) {
-        // Only moved, by itself or with its parent: the rest of the placement would come out of the
-        // same arithmetic on the same bits, so only the position is worked out again.
-        bool onlyMoved = !fresh && e.parent == parent && e.parentTurned == parentTurned &&
-                         SameBits(e.localRotation, t.localRotation()) &&
-                         SameBits(e.localScale, t.localScale());
-        if (onlyMoved) {
-            Vector3 position = pe ? pe->pose.TransformPoint(t.localPosition()) : t.localPosition();
+        if (sameParent && e.parentTurned == parentTurned && SameBits(e.localRotation, localRotation) &&
+            SameBits(e.localScale, localScale)) {
+            // Only moved, by itself or with its parent: the rest of the placement would come out
+            // of the same arithmetic on the same bits, so only the position is worked out again.
+            Vector3 position = pe ? pe->pose.TransformPoint(localPosition) : localPosition;
             // SamePlacement against the kept placement, of which only the position may differ.
             if (!(position == e.pose.position && e.pose.rotation == e.pose.rotation &&
                   e.pose.scale == e.pose.scale))
                 e.version = stamp_;
             e.pose.position = position;
+            e.localPosition = localPosition;
         } else {
-            if (fresh || !(e.localRotation == t.localRotation()) || !(e.localScale == t.localScale()))
-                e.localLinear = LocalLinear(t.localRotation(), t.localScale());
+            if (fresh || !(e.localRotation == localRotation) || !(e.localScale == localScale))
+                e.localLinear = LocalLinear(localRotation, localScale);
             WorldPose pose = Compose(pe ? &pe->pose : nullptr, e.localLinear, t);
             if (fresh || !pose.SamePlacement(e.pose)) e.version = stamp_;
             if (fresh || !SameBits(pose.linear, e.pose.linear) || !SameBits(pose.rotation, e.pose.rotation) ||
                 !SameBits(pose.scale, e.pose.scale))
                 e.turned = stamp_;
             e.pose = pose;
+            // Only here: the parent's map this placement was worked out from.
+            e.parentTurned = parentTurned;
+            e.parent = parent;
+            e.localPosition = localPosition;
+            e.localRotation = localRotation;
+            e.localScale = localScale;
         }
-        // Only here: the parent's map this placement was worked out from.
-        e.parentTurned = parentTurned;
-        e.parent = parent;
-        e.localPosition = t.localPosition();
-        e.localRotation = t.localRotation();
-        e.localScale = t.localScale();
     }
     e.parentSlot = parentIndex;
     e.parentVersion = parentVersion;
@@ -233,12 +248,12 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         if (moved) {
             bp->poseSlot = EvalPose(*bp->transform, bp->poseSlot);
             const WorldPose& now = poses_[static_cast<std::size_t>(bp->poseSlot)].pose;
-            if (!bp->written.SamePlacement(now)) {
+            if (!bp->written.Same(now)) {
                 // Game code placed the object: the body jumps there, keeping its velocity.
                 btTransform t(ToBt(now.rotation), ToBt(now.position));
                 body.setWorldTransform(t);
                 body.setInterpolationWorldTransform(t);
-                bp->written = now;
+                bp->written = Placement(now);
                 bp->frozenPosition = now.position;
                 if (bp->compound->getNumChildShapes() > 0) world_->updateSingleAabb(&body);
             }
@@ -255,7 +270,7 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
-        bp->written = ComputePose(tr);
+        bp->written = PlacementOf(tr);
         bp->frozenPosition = FromBt(t.getOrigin());
         // Placements worked out so far may lie below the transform just moved.
         ++stamp_;
@@ -413,7 +428,7 @@ void PhysicsWorld::WriteBack() {
         Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
-        bp->written = ComputePose(tr);
+        bp->written = PlacementOf(tr);
     }
 }
 

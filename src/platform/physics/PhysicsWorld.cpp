@@ -532,7 +532,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->body->setInterpolationWorldTransform(t);
     bp->body->setUserPointer(&bp->tag);
     bp->body->forceActivationState(DISABLE_DEACTIVATION);
-    bp->written = pose;
+    bp->written = Placement(pose);
     bp->hasWritten = true;
     bp->kinematic = rb.isKinematic();
     rb.physicsHandle = bp->handle;

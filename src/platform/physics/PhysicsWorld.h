@@ -43,6 +43,19 @@ struct WorldPose {
     }
 };
 
+// What a body compares to see whether game code moved its object: a placement without its map.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::One();
+    Placement() = default;
+    Placement(Vector3 p, Quaternion r, Vector3 s) : position(p), rotation(r), scale(s) {}
+    explicit Placement(const WorldPose& p) : Placement(p.position, p.rotation, p.scale) {}
+    bool Same(const WorldPose& p) const {
+        return position == p.position && rotation == p.rotation && scale == p.scale;
+    }
+};
+
 struct BodyProxy;
 struct ColliderProxy;
 struct RayCallback;
@@ -116,7 +129,7 @@ struct alignas(64) BodyProxy {
     bool hasTargetPosition = false, hasTargetRotation = false;
     bool compoundDirty = true;
     bool removed = false;
-    WorldPose written; // the transform's placement as physics last left it
+    Placement written; // the transform's placement as physics last left it
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 frozenPosition;
@@ -299,6 +312,7 @@ private:
     int FindPose(const Transform& t, bool& fresh);
     void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
+    static Placement PlacementOf(const Transform& t);
     void AddObject(btCollisionObject* obj, int group, int mask);
     void AddBodyObject(btRigidBody* body, int group, int mask);
     void InsertStandalone(ColliderProxy& p);
