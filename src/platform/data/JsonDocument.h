@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Velmora::Platform {
 
-// A parsed data file that remembers where each value starts, so that problems found after parsing
-// can still name the line and column.
+// A parsed data file that can say where each value starts, so that problems found after parsing
+// can still name the line and column. Positions are worked out when the first problem is placed:
+// most files have none, and indexing every value of a large file costs more than parsing it.
 class JsonDocument {
 public:
     using Json = nlohmann::ordered_json;
@@ -36,15 +38,27 @@ public:
     static std::string Child(const std::string& path, std::string_view key);
     static std::string Child(const std::string& path, std::size_t index);
 
+    static std::pair<int, int> PositionOfOffset(std::string_view text, std::size_t offset);
+
+    // The "name" of each object of the list under `listKey`, and where the name's value starts, found
+    // without parsing: for telling cheaply which file holds what. False unless the text is laid out as
+    // {listKey: [{"name": "...", ...}, ...]} (beside a "comment") with every name a non-empty string
+    // given once. Other values are skipped, not checked: a true answer does not make the text valid.
+    struct NameAt {
+        std::string name;
+        std::size_t offset;
+    };
+    static bool ListNames(std::string_view text, std::string_view listKey, std::vector<NameAt>& out);
+
 private:
-    bool Scan(std::size_t& pos, const std::string& path, int depth);
-    void SkipSpace(std::size_t& pos) const;
-    bool ScanString(std::size_t& pos, std::string* out) const;
+    bool Scan(std::size_t& pos, const std::string& path, int depth) const;
+    void IndexPositions() const;
 
     std::string file_;
     std::string text_;
     Json root_;
-    std::unordered_map<std::string, std::size_t> offsets_;
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, std::size_t> offsets_;
 };
 
 } // namespace Velmora::Platform
