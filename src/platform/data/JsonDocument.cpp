@@ -1,5 +1,6 @@
 #include "platform/data/JsonDocument.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace Velmora::Platform {
@@ -21,6 +22,33 @@ void AppendUtf8(std::string& out, unsigned cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// Past a byte order mark.
+std::size_t Start(const std::string& text) {
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
+// Of text known to be valid JSON: no value can be deeper than this.
+int MaxOpenContainers(std::string_view text) {
+    int open = 0, most = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            most = std::max(most, ++open);
+        } else if (c == '}' || c == ']') {
+            --open;
+        }
+    }
+    return most;
 }
 
 int Hex(char c) {
@@ -52,6 +80,7 @@ bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& re
     file_ = std::move(file);
     text_.assign(text);
     offsets_.clear();
+    indexed_ = false;
     root_ = Json();
     try {
         root_ = Json::parse(text_);
@@ -76,8 +105,9 @@ bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& re
         report.Add({file_, line, column, "", "not valid JSON: " + what});
         return false;
     }
-    std::size_t pos = 0;
-    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+    if (MaxOpenContainers(text_) <= MaxDepth) return true;
+    // Too deep, or an empty list just at the limit: the walk tells which, and where.
+    std::size_t pos = Start(text_);
     if (!Scan(pos, "", 0)) {
         auto [line, column] = PositionOfOffset(pos);
         report.Add(
@@ -86,6 +116,13 @@ bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& re
         return false;
     }
     return true;
+}
+
+void JsonDocument::IndexPositions() const {
+    if (indexed_) return;
+    indexed_ = true;
+    std::size_t pos = Start(text_);
+    Scan(pos, "", 0);
 }
 
 void JsonDocument::SkipSpace(std::size_t& pos) const {
@@ -144,7 +181,7 @@ bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
 }
 
 // The text is known to be valid JSON here, so the walk only needs to find where values start.
-bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) {
+bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) const {
     if (depth > MaxDepth) return false;
     SkipSpace(pos);
     if (pos >= text_.size()) return true;
@@ -204,6 +241,7 @@ std::pair<int, int> JsonDocument::PositionOfOffset(std::size_t offset) const {
 }
 
 std::pair<int, int> JsonDocument::PositionOf(std::string path) const {
+    IndexPositions();
     while (true) {
         if (auto it = offsets_.find(path); it != offsets_.end()) return PositionOfOffset(it->second);
         if (path.empty()) return {0, 0};

@@ -11,8 +11,9 @@
 
 namespace Velmora::Platform {
 
-// A parsed data file that remembers where each value starts, so that problems found after parsing
-// can still name the line and column.
+// A parsed data file that can say where each value starts, so that problems found after parsing
+// can still name the line and column. Positions are worked out when the first problem is placed:
+// most files have none, and indexing every value of a large file costs more than parsing it.
 class JsonDocument {
 public:
     using Json = nlohmann::ordered_json;
@@ -37,14 +38,16 @@ public:
     static std::string Child(const std::string& path, std::size_t index);
 
 private:
-    bool Scan(std::size_t& pos, const std::string& path, int depth);
+    bool Scan(std::size_t& pos, const std::string& path, int depth) const;
+    void IndexPositions() const;
     void SkipSpace(std::size_t& pos) const;
     bool ScanString(std::size_t& pos, std::string* out) const;
 
     std::string file_;
     std::string text_;
     Json root_;
-    std::unordered_map<std::string, std::size_t> offsets_;
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, std::size_t> offsets_;
 };
 
 } // namespace Velmora::Platform

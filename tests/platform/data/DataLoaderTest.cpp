@@ -257,6 +257,35 @@ TEST_F(DataLoading, DeepNestingIsRefusedNotRecursed) {
     EXPECT_TRUE(report.Contains("nested more than 128 levels deep"));
 }
 
+TEST_F(DataLoading, NestingIsCountedByValuesNotBrackets) {
+    // The top object is level 0; the comment's outermost list, at column 28, level 1.
+    auto comment = [](int lists, const std::string& inner) {
+        return "{\"objects\": [], \"comment\": " + std::string(lists, '[') + inner + std::string(lists, ']') +
+               "}";
+    };
+    const struct {
+        std::string text;
+        bool good;
+    } cases[] = {
+        {comment(128, ""), true},
+        {comment(129, ""), false},
+        {comment(127, "1"), true},
+        {comment(128, "1"), false},
+        {comment(127, "{}"), true},
+        {comment(127, "{\"a\": 1}"), false},
+        {"{\"objects\": [], \"comment\": \"" + std::string(300, '[') + "\\\"" + std::string(300, '{') + "\"}",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        report = DataReport();
+        EXPECT_EQ(Load(c.text) != nullptr, c.good) << report.ToString();
+        EXPECT_EQ(report.Contains("nested more than 128 levels deep"), !c.good) << report.ToString();
+    }
+    Load(comment(200, ""));
+    EXPECT_EQ(report.problems().back().column, 28 + 128) << "placed at the first value too deep";
+}
+
 TEST_F(DataLoading, TemplatesPlacedAndReferencedAcrossFiles) {
     // File order does not matter: Car places Wheel before Wheel's file is read.
     bool ok = DataLoader::LoadTemplateTexts(engine,
