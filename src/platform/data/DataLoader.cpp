@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 
 namespace Velmora::Platform {
 
@@ -538,127 +540,7 @@ private:
     std::vector<PendingRef> refs_;
 };
 
-// In a scene the library is complete.
-class LibraryTemplates final : public TemplateSource {
-public:
-    explicit LibraryTemplates(Engine& engine) : engine_(engine) {}
-    GameObject* ForPlacement(const std::string& name, Builder& by, const std::string& path) override {
-        return ForReference(name, by, path);
-    }
-    GameObject* ForReference(const std::string& name, Builder& by, const std::string& path) override {
-        GameObject* t = FindTemplateRoot(engine_, name);
-        if (!t) by.Problem(path, "no template named \"" + name + "\"");
-        return t;
-    }
-
-private:
-    Engine& engine_;
-};
-
-// While the library loads, templates are built when first needed, so they may use each other in
-// any file order; a template that ends up inside itself is refused.
-class TemplateBuild final : public TemplateSource {
-public:
-    enum class State { Waiting, Building, Built, Failed };
-    struct Entry {
-        std::string name;
-        const JsonDocument* doc;
-        const Json* node;
-        std::string path;
-        State state = State::Waiting;
-        GameObject* root = nullptr;
-    };
-
-    TemplateBuild(Engine& engine, DataReport& report, const SceneList* project)
-        : engine_(engine), report_(report), project_(project) {}
-
-    std::vector<Entry> entries;
-    std::size_t failures = 0;
-
-    Entry* Find(std::string_view name) {
-        for (auto& e : entries)
-            if (e.name == name) return &e;
-        return nullptr;
-    }
-
-    void Build(Entry& e) {
-        e.state = State::Building;
-        stack_.push_back(e.name);
-        Builder b(engine_, *e.doc, report_, engine_.Templates(), project_, *this);
-        b.firstObject = &e.root;
-        GameObject* root = b.BuildObject(*e.node, e.path, nullptr);
-        if (root) {
-            root->name = e.name;
-            b.ResolveRefs({root});
-        }
-        stack_.pop_back();
-        if (b.problems > 0 || !root) {
-            if (root) engine_.DestroyImmediate(root);
-            e.root = nullptr;
-            e.state = State::Failed;
-            ++failures;
-        } else {
-            e.root = root;
-            e.state = State::Built;
-        }
-    }
-
-    GameObject* ForPlacement(const std::string& name, Builder& by, const std::string& path) override {
-        Entry* e = Find(name);
-        if (!e) {
-            if (GameObject* t = FindTemplateRoot(engine_, name)) return t;
-            by.Problem(path, "no template named \"" + name + "\"");
-            return nullptr;
-        }
-        if (e->state == State::Building) {
-            by.Problem(path, "template \"" + name + "\" includes itself (" + Chain(name) + ")");
-            return nullptr;
-        }
-        if (e->state == State::Waiting) Build(*e);
-        if (e->state == State::Failed) {
-            by.Problem(path, "template \"" + name + "\" has problems of its own");
-            return nullptr;
-        }
-        return e->root;
-    }
-
-    GameObject* ForReference(const std::string& name, Builder& by, const std::string& path) override {
-        Entry* e = Find(name);
-        if (!e) {
-            if (GameObject* t = FindTemplateRoot(engine_, name)) return t;
-            by.Problem(path, "no template named \"" + name + "\"");
-            return nullptr;
-        }
-        if (e->state == State::Waiting) Build(*e);
-        if (e->state == State::Building && !e->root) {
-            by.Problem(path, "template \"" + name + "\" includes itself (" + Chain(name) + ")");
-            return nullptr;
-        }
-        if (e->state == State::Failed) {
-            by.Problem(path, "template \"" + name + "\" has problems of its own");
-            return nullptr;
-        }
-        return e->root;
-    }
-
-private:
-    std::string Chain(const std::string& name) const {
-        std::string s;
-        bool on = false;
-        for (const auto& n : stack_) {
-            on |= n == name;
-            if (on) s += n + " -> ";
-        }
-        return s + name;
-    }
-
-    Engine& engine_;
-    DataReport& report_;
-    const SceneList* project_;
-    std::vector<std::string> stack_;
-};
-
-bool CheckTopLevel(const JsonDocument& doc, const char* listKey, Builder* by, DataReport& report) {
+bool CheckTopLevel(const JsonDocument& doc, const char* listKey, DataReport& report) {
     const Json& root = doc.root();
     if (!root.is_object() || !root.contains(listKey) || !root[listKey].is_array()) {
         doc.Problem(report, root.is_object() && root.contains(listKey) ? std::string("/") + listKey : "",
@@ -672,84 +554,328 @@ bool CheckTopLevel(const JsonDocument& doc, const char* listKey, Builder* by, Da
                         "unknown key \"" + it.key() + "\" (expected " + listKey + ", comment)");
             good = false;
         }
-    (void)by;
     return good;
+}
+
+std::string TemplatePath(std::size_t index) {
+    return JsonDocument::Child("/templates", index);
+}
+
+// The index-th template of a parsed file, when it has a name; the problem is reported otherwise.
+const Json* NamedTemplate(const JsonDocument& doc, std::size_t index, DataReport& report) {
+    const Json& node = doc.root()["templates"][index];
+    if (!node.is_object() || !node.contains("name") || !node["name"].is_string() ||
+        node["name"].get<std::string>().empty()) {
+        doc.Problem(report, TemplatePath(index), "a template needs a \"name\"");
+        return nullptr;
+    }
+    return &node;
+}
+} // namespace
+
+// Template files read and indexed by name, whole documents kept only for files parsed when read.
+class TemplateFiles {
+public:
+    struct File {
+        std::string path;
+        std::string text;
+        std::unique_ptr<JsonDocument> doc;
+    };
+    struct Entry {
+        std::string name;
+        std::size_t file;
+        std::size_t index; // in the file's list
+    };
+
+    std::vector<File> files;
+    std::vector<Entry> entries;
+
+    const std::size_t* Find(std::string_view name) const {
+        auto it = byName_.find(name);
+        return it == byName_.end() ? nullptr : &it->second;
+    }
+
+    // With `parseNow`, every file is parsed at once (a load of the whole library); otherwise only
+    // those whose names cannot be told from a quick look. `library`: templates already built there
+    // keep their names.
+    void Read(std::vector<DataLoader::FileText> texts, DataReport& report, bool parseNow, Engine* library) {
+        std::vector<JsonDocument::NameAt> names;
+        for (auto& [path, text] : texts) {
+            std::size_t f = files.size();
+            files.push_back({path, std::move(text), nullptr});
+            const File& file = files.back();
+            auto taken = [&](const std::string& name) {
+                return Find(name) || (library && FindTemplateRoot(*library, name));
+            };
+            if (!parseNow && JsonDocument::ListNames(file.text, "templates", names)) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    if (!taken(names[i].name)) {
+                        Add(names[i].name, f, i);
+                        continue;
+                    }
+                    auto [line, column] = JsonDocument::PositionOfOffset(file.text, names[i].offset);
+                    report.Add({file.path, line, column, TemplatePath(i) + "/name",
+                                "there is already a template named \"" + names[i].name + "\""});
+                }
+                continue;
+            }
+            auto doc = std::make_unique<JsonDocument>();
+            if (!doc->Parse(file.path, file.text, report) || !CheckTopLevel(*doc, "templates", report))
+                continue;
+            for (std::size_t i = 0; i < doc->root()["templates"].size(); ++i) {
+                const Json* node = NamedTemplate(*doc, i, report);
+                if (!node) continue;
+                std::string name = (*node)["name"].get<std::string>();
+                if (taken(name))
+                    doc->Problem(report, TemplatePath(i) + "/name",
+                                 "there is already a template named \"" + name + "\"");
+                else
+                    Add(name, f, i);
+            }
+            files.back().doc = std::move(doc);
+        }
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    void Add(const std::string& name, std::size_t file, std::size_t index) {
+        byName_.emplace(name, entries.size());
+        entries.push_back({name, file, index});
+    }
+    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> byName_;
+};
+
+namespace {
+
+// Builds templates of the files into the engine's library when first needed, so they may use each
+// other in any file order; a template that ends up inside itself is refused. Files not parsed yet
+// are parsed for as long as this build lasts.
+class TemplateBuild final : public TemplateSource {
+public:
+    enum class State { Waiting, Building, Built, Failed };
+
+    TemplateBuild(Engine& engine, const TemplateFiles& files, DataReport& report, const SceneList* project)
+        : engine_(engine), files_(files), report_(report), project_(project),
+          states_(files.entries.size(), State::Waiting), roots_(files.entries.size(), nullptr),
+          docs_(files.files.size()), opened_(files.files.size(), false) {
+        // What an earlier build put in the library stays.
+        for (GameObject* root : engine.Templates().Roots())
+            if (const std::size_t* i = files.Find(root->name); i && states_[*i] == State::Waiting) {
+                states_[*i] = State::Built;
+                roots_[*i] = root;
+            }
+    }
+
+    bool Waiting(std::size_t i) const { return states_[i] == State::Waiting; }
+
+    void Build(std::size_t i) {
+        const TemplateFiles::Entry& e = files_.entries[i];
+        const JsonDocument* doc = Document(e.file);
+        const Json* node = doc ? NamedTemplate(*doc, e.index, report_) : nullptr;
+        if (!node || (*node)["name"].get<std::string>() != e.name) {
+            states_[i] = State::Failed;
+            return;
+        }
+        states_[i] = State::Building;
+        stack_.push_back(e.name);
+        Builder b(engine_, *doc, report_, engine_.Templates(), project_, *this);
+        b.firstObject = &roots_[i];
+        GameObject* root = b.BuildObject(*node, TemplatePath(e.index), nullptr);
+        if (root) {
+            root->name = e.name;
+            b.ResolveRefs({root});
+        }
+        stack_.pop_back();
+        if (b.problems > 0 || !root) {
+            if (root) engine_.DestroyImmediate(root);
+            roots_[i] = nullptr;
+            states_[i] = State::Failed;
+        } else {
+            roots_[i] = root;
+            states_[i] = State::Built;
+        }
+    }
+
+    GameObject* ForPlacement(const std::string& name, Builder& by, const std::string& path) override {
+        const std::size_t* i = files_.Find(name);
+        if (!i) return Elsewhere(name, by, path);
+        if (states_[*i] == State::Building) {
+            by.Problem(path, "template \"" + name + "\" includes itself (" + Chain(name) + ")");
+            return nullptr;
+        }
+        return Finished(*i, by, path);
+    }
+
+    GameObject* ForReference(const std::string& name, Builder& by, const std::string& path) override {
+        const std::size_t* i = files_.Find(name);
+        if (!i) return Elsewhere(name, by, path);
+        if (states_[*i] == State::Building && !roots_[*i]) {
+            by.Problem(path, "template \"" + name + "\" includes itself (" + Chain(name) + ")");
+            return nullptr;
+        }
+        return Finished(*i, by, path);
+    }
+
+private:
+    GameObject* Finished(std::size_t i, Builder& by, const std::string& path) {
+        if (states_[i] == State::Waiting) Build(i);
+        if (states_[i] == State::Failed) {
+            by.Problem(path, "template \"" + files_.entries[i].name + "\" has problems of its own");
+            return nullptr;
+        }
+        return roots_[i];
+    }
+
+    // Templates made by code, not read from files.
+    GameObject* Elsewhere(const std::string& name, Builder& by, const std::string& path) {
+        if (GameObject* t = FindTemplateRoot(engine_, name)) return t;
+        by.Problem(path, "no template named \"" + name + "\"");
+        return nullptr;
+    }
+
+    // Null (with the problem reported once) when the file is no list of templates after all.
+    const JsonDocument* Document(std::size_t f) {
+        const TemplateFiles::File& file = files_.files[f];
+        if (file.doc) return file.doc.get();
+        if (!opened_[f]) {
+            opened_[f] = true;
+            auto doc = std::make_unique<JsonDocument>();
+            if (doc->Parse(file.path, file.text, report_) && CheckTopLevel(*doc, "templates", report_))
+                docs_[f] = std::move(doc);
+        }
+        return docs_[f].get();
+    }
+
+    std::string Chain(const std::string& name) const {
+        std::string s;
+        bool on = false;
+        for (const auto& n : stack_) {
+            on |= n == name;
+            if (on) s += n + " -> ";
+        }
+        return s + name;
+    }
+
+    Engine& engine_;
+    const TemplateFiles& files_;
+    DataReport& report_;
+    const SceneList* project_;
+    std::vector<State> states_;
+    std::vector<GameObject*> roots_;
+    std::vector<std::unique_ptr<JsonDocument>> docs_;
+    std::vector<bool> opened_;
+    std::vector<std::string> stack_;
+};
+
+// In a scene, templates come from the engine's library, or are built from the files when not there yet.
+class SceneTemplates final : public TemplateSource {
+public:
+    SceneTemplates(Engine& engine, const TemplateFiles* files, DataReport& report, const SceneList* project)
+        : engine_(engine), files_(files), report_(report), project_(project) {}
+    GameObject* ForPlacement(const std::string& name, Builder& by, const std::string& path) override {
+        if (files_) return Build().ForPlacement(name, by, path);
+        return ForReference(name, by, path);
+    }
+    GameObject* ForReference(const std::string& name, Builder& by, const std::string& path) override {
+        if (files_) return Build().ForReference(name, by, path);
+        GameObject* t = FindTemplateRoot(engine_, name);
+        if (!t) by.Problem(path, "no template named \"" + name + "\"");
+        return t;
+    }
+
+private:
+    TemplateBuild& Build() {
+        if (!build_) build_.emplace(engine_, *files_, report_, project_);
+        return *build_;
+    }
+
+    Engine& engine_;
+    const TemplateFiles* files_;
+    DataReport& report_;
+    const SceneList* project_;
+    std::optional<TemplateBuild> build_;
+};
+
+std::vector<DataLoader::FileText> ReadTexts(const std::string& dataDir, DataReport& report) {
+    std::vector<DataLoader::FileText> files;
+    for (const auto& path : DataPaths::JsonFiles(dataDir + "/templates")) {
+        std::string text;
+        if (!DataPaths::ReadFile(path, text)) {
+            report.Add({path, 0, 0, "", "cannot read the file"});
+            continue;
+        }
+        files.emplace_back(path, std::move(text));
+    }
+    return files;
 }
 } // namespace
 
 bool DataLoader::LoadTemplates(Engine& engine, const std::string& dataDir, const SceneList* project,
                                DataReport& report) {
-    std::vector<FileText> files;
-    bool good = true;
-    for (const auto& path : DataPaths::JsonFiles(dataDir + "/templates")) {
-        std::string text;
-        if (!DataPaths::ReadFile(path, text)) {
-            report.Add({path, 0, 0, "", "cannot read the file"});
-            good = false;
-            continue;
-        }
-        files.emplace_back(path, std::move(text));
-    }
-    return LoadTemplateTexts(engine, files, project, report) && good;
+    std::size_t before = report.size();
+    std::vector<FileText> files = ReadTexts(dataDir, report);
+    return LoadTemplateTexts(engine, files, project, report) && report.size() == before;
 }
 
 bool DataLoader::LoadTemplateTexts(Engine& engine, const std::vector<FileText>& files,
                                    const SceneList* project, DataReport& report) {
     std::size_t before = report.size();
-    std::vector<std::unique_ptr<JsonDocument>> docs;
-    TemplateBuild build(engine, report, project);
-    for (const auto& [file, text] : files) {
-        auto doc = std::make_unique<JsonDocument>();
-        if (!doc->Parse(file, text, report)) continue;
-        if (!CheckTopLevel(*doc, "templates", nullptr, report)) continue;
-        const Json& list = doc->root()["templates"];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string path = JsonDocument::Child("/templates", i);
-            const Json& node = list[i];
-            if (!node.is_object() || !node.contains("name") || !node["name"].is_string() ||
-                node["name"].get<std::string>().empty()) {
-                doc->Problem(report, path, "a template needs a \"name\"");
-                continue;
-            }
-            std::string name = node["name"].get<std::string>();
-            if (build.Find(name) || FindTemplateRoot(engine, name)) {
-                doc->Problem(report, path + "/name", "there is already a template named \"" + name + "\"");
-                continue;
-            }
-            build.entries.push_back({name, doc.get(), &node, path});
-        }
-        docs.push_back(std::move(doc));
-    }
-    for (std::size_t i = 0; i < build.entries.size(); ++i)
-        if (build.entries[i].state == TemplateBuild::State::Waiting) build.Build(build.entries[i]);
+    TemplateFiles read;
+    read.Read(files, report, true, &engine);
+    BuildTemplates(engine, read, project, report);
+    return report.size() == before;
+}
+
+std::shared_ptr<TemplateFiles> DataLoader::ReadTemplateFiles(const std::string& dataDir, DataReport& report) {
+    return ReadTemplateTexts(ReadTexts(dataDir, report), report);
+}
+
+std::shared_ptr<TemplateFiles> DataLoader::ReadTemplateTexts(std::vector<FileText> files,
+                                                             DataReport& report) {
+    auto read = std::make_shared<TemplateFiles>();
+    read->Read(std::move(files), report, false, nullptr);
+    return read;
+}
+
+bool DataLoader::BuildTemplates(Engine& engine, const TemplateFiles& files, const SceneList* project,
+                                DataReport& report) {
+    std::size_t before = report.size();
+    TemplateBuild build(engine, files, report, project);
+    for (std::size_t i = 0; i < files.entries.size(); ++i)
+        if (build.Waiting(i)) build.Build(i);
     return report.size() == before;
 }
 
 std::unique_ptr<Scene> DataLoader::LoadSceneFile(Engine& engine, const std::string& path, std::string name,
-                                                 int buildIndex, const SceneList* project,
-                                                 DataReport& report) {
+                                                 int buildIndex, const SceneList* project, DataReport& report,
+                                                 const TemplateFiles* templates) {
     std::string text;
     if (!DataPaths::ReadFile(path, text)) {
         report.Add({path, 0, 0, "", "cannot read the scene file"});
         return nullptr;
     }
-    return LoadSceneText(engine, path, text, std::move(name), buildIndex, project, report);
+    return LoadSceneText(engine, path, text, std::move(name), buildIndex, project, report, templates);
 }
 
 std::unique_ptr<Scene> DataLoader::LoadSceneText(Engine& engine, const std::string& file,
                                                  std::string_view text, std::string name, int buildIndex,
-                                                 const SceneList* project, DataReport& report) {
+                                                 const SceneList* project, DataReport& report,
+                                                 const TemplateFiles* templates) {
     JsonDocument doc;
     if (!doc.Parse(file, text, report)) return nullptr;
-    return BuildScene(engine, doc, std::move(name), buildIndex, project, report);
+    return BuildScene(engine, doc, std::move(name), buildIndex, project, report, templates);
 }
 
 std::unique_ptr<Scene> DataLoader::BuildScene(Engine& engine, const JsonDocument& doc, std::string name,
-                                              int buildIndex, const SceneList* project, DataReport& report) {
-    if (!CheckTopLevel(doc, "objects", nullptr, report)) return nullptr;
+                                              int buildIndex, const SceneList* project, DataReport& report,
+                                              const TemplateFiles* templates) {
+    if (!CheckTopLevel(doc, "objects", report)) return nullptr;
     auto scene = std::make_unique<Scene>(std::move(name), buildIndex);
-    LibraryTemplates templates(engine);
-    Builder b(engine, doc, report, *scene, project, templates);
+    SceneTemplates source(engine, templates, report, project);
+    Builder b(engine, doc, report, *scene, project, source);
     const Json& list = doc.root()["objects"];
     for (std::size_t i = 0; i < list.size(); ++i)
         b.BuildObject(list[i], JsonDocument::Child("/objects", i), nullptr);

@@ -14,6 +14,7 @@ class Engine;
 class JsonDocument;
 class Scene;
 class SceneList;
+class TemplateFiles;
 
 // Builds scenes and templates from their JSON files (see data/README.md for the format). Every
 // problem goes to the report; a scene with problems is not built at all, a template with problems
@@ -28,15 +29,30 @@ public:
     static bool LoadTemplateTexts(Engine& engine, const std::vector<FileText>& files,
                                   const SceneList* project, DataReport& report);
 
+    // Every templates/*.json of the data folder, read and indexed by name but not built, for scenes to
+    // build from: a template goes into an engine's library when a scene of that engine first places or
+    // refers to it, and its file is parsed then, so a race never builds (nor parses) the run's track.
+    // Problems reported now: unreadable files, names missing or given twice, and everything of a file
+    // laid out so that its names cannot be told without parsing it (it is parsed at once). The
+    // problems of a template itself come when a scene needs it, in that scene's report.
+    static std::shared_ptr<TemplateFiles> ReadTemplateFiles(const std::string& dataDir, DataReport& report);
+    static std::shared_ptr<TemplateFiles> ReadTemplateTexts(std::vector<FileText> files, DataReport& report);
+    // Builds every template of `files` the engine's library does not hold yet.
+    static bool BuildTemplates(Engine& engine, const TemplateFiles& files, const SceneList* project,
+                               DataReport& report);
+
     // A scene that is not active yet; null when the file has problems. Templates come from the
-    // engine's library, which must be loaded first.
+    // engine's library and, when not there, are built from `templates`.
     static std::unique_ptr<Scene> LoadSceneFile(Engine& engine, const std::string& path, std::string name,
-                                                int buildIndex, const SceneList* project, DataReport& report);
+                                                int buildIndex, const SceneList* project, DataReport& report,
+                                                const TemplateFiles* templates = nullptr);
     static std::unique_ptr<Scene> LoadSceneText(Engine& engine, const std::string& file,
                                                 std::string_view text, std::string name, int buildIndex,
-                                                const SceneList* project, DataReport& report);
+                                                const SceneList* project, DataReport& report,
+                                                const TemplateFiles* templates = nullptr);
     static std::unique_ptr<Scene> BuildScene(Engine& engine, const JsonDocument& doc, std::string name,
-                                             int buildIndex, const SceneList* project, DataReport& report);
+                                             int buildIndex, const SceneList* project, DataReport& report,
+                                             const TemplateFiles* templates = nullptr);
 };
 
 } // namespace Velmora::Platform

@@ -25,8 +25,8 @@ void AppendUtf8(std::string& out, unsigned cp) {
 }
 
 // Past a byte order mark.
-std::size_t Start(const std::string& text) {
-    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+std::size_t Start(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
 }
 
 // Of text known to be valid JSON: no value can be deeper than this.
@@ -57,7 +57,148 @@ int Hex(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+void SkipSpace(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+        ++pos;
+}
+
+// False when the string does not end.
+bool ScanString(std::string_view text, std::size_t& pos, std::string* out) {
+    ++pos; // opening quote
+    while (pos < text.size() && text[pos] != '"') {
+        char c = text[pos++];
+        if (c != '\\') {
+            if (out) *out += c;
+            continue;
+        }
+        if (pos >= text.size()) return false;
+        char e = text[pos++];
+        if (e == 'u') {
+            unsigned cp = 0;
+            for (int i = 0; i < 4 && pos < text.size(); ++i)
+                cp = cp * 16 + static_cast<unsigned>(Hex(text[pos++]));
+            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text.size() && text[pos] == '\\' &&
+                text[pos + 1] == 'u') {
+                unsigned lo = 0;
+                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text[pos + 2 + i]));
+                pos += 6;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+            }
+            if (out) AppendUtf8(*out, cp);
+        } else if (out) {
+            switch (e) {
+            case 'b':
+                *out += '\b';
+                break;
+            case 'f':
+                *out += '\f';
+                break;
+            case 'n':
+                *out += '\n';
+                break;
+            case 'r':
+                *out += '\r';
+                break;
+            case 't':
+                *out += '\t';
+                break;
+            default:
+                *out += e;
+                break;
+            }
+        }
+    }
+    ++pos; // closing quote
+    return pos <= text.size();
+}
+
+bool Take(std::string_view text, std::size_t& pos, char c) {
+    SkipSpace(text, pos);
+    if (pos >= text.size() || text[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+bool Next(std::string_view text, std::size_t& pos, char c) {
+    SkipSpace(text, pos);
+    return pos < text.size() && text[pos] == c;
+}
+
+// Steps over one value without checking it.
+bool SkipValue(std::string_view text, std::size_t& pos) {
+    SkipSpace(text, pos);
+    if (pos >= text.size()) return false;
+    char c = text[pos];
+    if (c == '"') return ScanString(text, pos, nullptr);
+    if (c == '{' || c == '[') {
+        int open = 0;
+        while (pos < text.size()) {
+            char d = text[pos];
+            if (d == '"') {
+                if (!ScanString(text, pos, nullptr)) return false;
+                continue;
+            }
+            ++pos;
+            if (d == '{' || d == '[')
+                ++open;
+            else if ((d == '}' || d == ']') && --open == 0)
+                return true;
+        }
+        return false;
+    }
+    std::size_t start = pos;
+    while (pos < text.size() && std::string_view(",]} \t\n\r").find(text[pos]) == std::string_view::npos)
+        ++pos;
+    return pos > start;
+}
+
+// The members of an object, one call of `member` (key, where its value starts) for each; the
+// callback steps over the value.
+template <typename Member> bool ScanObject(std::string_view text, std::size_t& pos, Member&& member) {
+    if (!Take(text, pos, '{')) return false;
+    if (Take(text, pos, '}')) return true;
+    std::string key;
+    do {
+        key.clear();
+        if (!Next(text, pos, '"') || !ScanString(text, pos, &key) || !Take(text, pos, ':')) return false;
+        SkipSpace(text, pos);
+        if (!member(key, pos)) return false;
+    } while (Take(text, pos, ','));
+    return Take(text, pos, '}');
+}
 } // namespace
+
+bool JsonDocument::ListNames(std::string_view text, std::string_view listKey, std::vector<NameAt>& out) {
+    out.clear();
+    std::size_t pos = Start(text);
+    auto item = [&](const std::string& key, std::size_t& at) {
+        if (key != "name") return SkipValue(text, at);
+        if (out.back().offset != std::string::npos || !Next(text, at, '"')) return false;
+        out.back().offset = at;
+        return ScanString(text, at, &out.back().name) && !out.back().name.empty();
+    };
+    auto list = [&](std::size_t& at) {
+        if (!Take(text, at, '[')) return false;
+        if (Take(text, at, ']')) return true;
+        do {
+            out.push_back({"", std::string::npos});
+            if (!ScanObject(text, at, item) || out.back().offset == std::string::npos) return false;
+        } while (Take(text, at, ','));
+        return Take(text, at, ']');
+    };
+    bool listed = false;
+    auto top = [&](const std::string& key, std::size_t& at) {
+        if (key == "comment") return SkipValue(text, at);
+        if (key != listKey || listed) return false;
+        listed = true;
+        return list(at);
+    };
+    if (!ScanObject(text, pos, top) || !listed) return false;
+    SkipSpace(text, pos);
+    return pos == text.size();
+}
 
 std::string JsonDocument::Child(const std::string& path, std::string_view key) {
     std::string s = path + "/";
@@ -125,99 +266,44 @@ void JsonDocument::IndexPositions() const {
     Scan(pos, "", 0);
 }
 
-void JsonDocument::SkipSpace(std::size_t& pos) const {
-    while (pos < text_.size() &&
-           (text_[pos] == ' ' || text_[pos] == '\t' || text_[pos] == '\n' || text_[pos] == '\r'))
-        ++pos;
-}
-
-bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
-    ++pos; // opening quote
-    while (pos < text_.size() && text_[pos] != '"') {
-        char c = text_[pos++];
-        if (c != '\\') {
-            if (out) *out += c;
-            continue;
-        }
-        if (pos >= text_.size()) return false;
-        char e = text_[pos++];
-        if (e == 'u') {
-            unsigned cp = 0;
-            for (int i = 0; i < 4 && pos < text_.size(); ++i)
-                cp = cp * 16 + static_cast<unsigned>(Hex(text_[pos++]));
-            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text_.size() && text_[pos] == '\\' &&
-                text_[pos + 1] == 'u') {
-                unsigned lo = 0;
-                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text_[pos + 2 + i]));
-                pos += 6;
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            }
-            if (out) AppendUtf8(*out, cp);
-        } else if (out) {
-            switch (e) {
-            case 'b':
-                *out += '\b';
-                break;
-            case 'f':
-                *out += '\f';
-                break;
-            case 'n':
-                *out += '\n';
-                break;
-            case 'r':
-                *out += '\r';
-                break;
-            case 't':
-                *out += '\t';
-                break;
-            default:
-                *out += e;
-                break;
-            }
-        }
-    }
-    ++pos; // closing quote
-    return true;
-}
-
 // The text is known to be valid JSON here, so the walk only needs to find where values start.
 bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) const {
     if (depth > MaxDepth) return false;
-    SkipSpace(pos);
+    SkipSpace(text_, pos);
     if (pos >= text_.size()) return true;
     offsets_.emplace(path, pos);
     char c = text_[pos];
     if (c == '{') {
         ++pos;
-        SkipSpace(pos);
+        SkipSpace(text_, pos);
         if (pos < text_.size() && text_[pos] == '}') {
             ++pos;
             return true;
         }
         while (pos < text_.size()) {
-            SkipSpace(pos);
+            SkipSpace(text_, pos);
             std::string key;
-            ScanString(pos, &key);
-            SkipSpace(pos);
+            ScanString(text_, pos, &key);
+            SkipSpace(text_, pos);
             ++pos; // ':'
             if (!Scan(pos, Child(path, key), depth + 1)) return false;
-            SkipSpace(pos);
+            SkipSpace(text_, pos);
             if (pos < text_.size() && text_[pos++] == '}') break;
         }
     } else if (c == '[') {
         ++pos;
-        SkipSpace(pos);
+        SkipSpace(text_, pos);
         if (pos < text_.size() && text_[pos] == ']') {
             ++pos;
             return true;
         }
         for (std::size_t i = 0; pos < text_.size(); ++i) {
             if (!Scan(pos, Child(path, i), depth + 1)) return false;
-            SkipSpace(pos);
+            SkipSpace(text_, pos);
             if (pos < text_.size() && text_[pos++] == ']') break;
         }
     } else if (c == '"') {
-        ScanString(pos, nullptr);
+        ScanString(text_, pos, nullptr);
     } else {
         while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
                text_[pos] != ' ' && text_[pos] != '\n' && text_[pos] != '\r' && text_[pos] != '\t')
@@ -227,10 +313,14 @@ bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) co
 }
 
 std::pair<int, int> JsonDocument::PositionOfOffset(std::size_t offset) const {
-    if (offset > text_.size()) offset = text_.size();
+    return PositionOfOffset(text_, offset);
+}
+
+std::pair<int, int> JsonDocument::PositionOfOffset(std::string_view text, std::size_t offset) {
+    if (offset > text.size()) offset = text.size();
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset; ++i) {
-        if (text_[i] == '\n') {
+        if (text[i] == '\n') {
             ++line;
             column = 1;
         } else {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace Velmora::Platform {
 
@@ -37,11 +38,21 @@ public:
     static std::string Child(const std::string& path, std::string_view key);
     static std::string Child(const std::string& path, std::size_t index);
 
+    static std::pair<int, int> PositionOfOffset(std::string_view text, std::size_t offset);
+
+    // The "name" of each object of the list under `listKey`, and where the name's value starts, found
+    // without parsing: for telling cheaply which file holds what. False unless the text is laid out as
+    // {listKey: [{"name": "...", ...}, ...]} (beside a "comment") with every name a non-empty string
+    // given once. Other values are skipped, not checked: a true answer does not make the text valid.
+    struct NameAt {
+        std::string name;
+        std::size_t offset;
+    };
+    static bool ListNames(std::string_view text, std::string_view listKey, std::vector<NameAt>& out);
+
 private:
     bool Scan(std::size_t& pos, const std::string& path, int depth) const;
     void IndexPositions() const;
-    void SkipSpace(std::size_t& pos) const;
-    bool ScanString(std::size_t& pos, std::string* out) const;
 
     std::string file_;
     std::string text_;

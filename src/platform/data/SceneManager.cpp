@@ -14,8 +14,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/replay/PlaySession.h"
 
-#include <algorithm>
-
 namespace Velmora::Platform {
 
 namespace {
@@ -24,9 +22,8 @@ struct Cache {
     std::string dir;
     bool listRead = false;
     SceneList list;
-    // Template names the files gave; finding one in an engine's library means it is loaded there.
-    std::vector<std::string> templateNames;
-    bool templatesRead = false;
+    // Read once; each engine builds from them what its scenes use.
+    std::shared_ptr<TemplateFiles> templates;
 };
 
 Cache& State() {
@@ -50,27 +47,15 @@ const SceneList& EnsureList() {
     return c.list;
 }
 
-void EnsureTemplates(Engine& engine) {
+const TemplateFiles& EnsureTemplates() {
     Cache& c = State();
     EnsureList();
-    for (const auto& name : c.templateNames)
-        for (GameObject* root : engine.Templates().Roots())
-            if (root->name == name) return;
-    if (c.templatesRead && c.templateNames.empty()) {
-        // Nothing loaded last time either; only read again if something could have changed.
-        bool any = false;
-        for (const auto& f : DataPaths::JsonFiles(c.dir + "/templates")) any |= !f.empty();
-        if (!any) return;
+    if (!c.templates) {
+        DataReport report;
+        c.templates = DataLoader::ReadTemplateFiles(c.dir, report);
+        report.LogErrors();
     }
-    DataReport report;
-    auto before = engine.Templates().Roots();
-    DataLoader::LoadTemplates(engine, c.dir, &c.list, report);
-    report.LogErrors();
-    c.templatesRead = true;
-    c.templateNames.clear();
-    for (GameObject* root : engine.Templates().Roots())
-        if (std::find(before.begin(), before.end(), root) == before.end())
-            c.templateNames.push_back(root->name);
+    return *c.templates;
 }
 
 std::string ScenePath(int index) {
@@ -93,10 +78,12 @@ bool ValidIndex(int index) {
 }
 
 std::unique_ptr<Scene> Build(Engine& engine, int index, const JsonDocument* doc, DataReport& report) {
-    EnsureTemplates(engine);
+    const TemplateFiles& templates = EnsureTemplates();
     const auto& entry = State().list.scenes[static_cast<std::size_t>(index)];
-    if (doc) return DataLoader::BuildScene(engine, *doc, entry.name, index, &State().list, report);
-    return DataLoader::LoadSceneFile(engine, ScenePath(index), entry.name, index, &State().list, report);
+    if (doc)
+        return DataLoader::BuildScene(engine, *doc, entry.name, index, &State().list, report, &templates);
+    return DataLoader::LoadSceneFile(engine, ScenePath(index), entry.name, index, &State().list, report,
+                                     &templates);
 }
 
 bool Activate(Engine& engine, int index, DataReport& report, std::unique_ptr<Scene> scene) {
@@ -243,7 +230,11 @@ const SceneList& SceneManager::List() {
 }
 
 void SceneManager::LoadTemplateLibrary() {
-    if (Engine* engine = Engine::Current()) EnsureTemplates(*engine);
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    DataReport report;
+    DataLoader::BuildTemplates(*engine, EnsureTemplates(), &State().list, report);
+    report.LogErrors();
 }
 
 void SceneManager::ForgetCache() {

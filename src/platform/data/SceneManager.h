@@ -31,8 +31,9 @@ public:
     static bool LoadSceneNow(int buildIndex, DataReport* report = nullptr);
     // The scene list of the data folder (data/scenes/scenes.json), read when first needed.
     static const SceneList& List();
-    // Loads data/templates into the current engine's template library unless they are there
-    // already (a scene load does this itself); for code that instantiates templates directly.
+    // Builds every template of data/templates into the current engine's template library that is
+    // not there already (a scene load builds those it uses itself); for code that instantiates
+    // templates directly.
     static void LoadTemplateLibrary();
     // Reads the scene list and the template files again on the next load.
     static void ForgetCache();

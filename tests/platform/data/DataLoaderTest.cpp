@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/data/DataLoader.h"
 #include "platform/data/DataReport.h"
+#include "platform/data/JsonDocument.h"
 #include "platform/data/SceneList.h"
 #include "platform/data/SceneWriter.h"
 
@@ -368,6 +369,156 @@ TEST_F(DataLoading, BadTemplateFilesAreReported) {
     EXPECT_FALSE(
         Templates(R"({"templates": [{"name": "Broken", "components": {"DataProbe": {"lanes": 0}}}]})"));
     EXPECT_FALSE(Template("Broken"));
+}
+
+// Template files read for scenes to build from: each template is built when a scene first uses it.
+struct TemplatesOnUse : DataLoading {
+    std::shared_ptr<TemplateFiles> files;
+    void Read(std::vector<DataLoader::FileText> texts) {
+        files = DataLoader::ReadTemplateTexts(std::move(texts), report);
+    }
+    std::unique_ptr<Scene> Use(const std::string& name) {
+        return DataLoader::LoadSceneText(engine, "scene.json",
+                                         R"({"objects": [{"template": ")" + name + "\"}]}", "S", 0, nullptr,
+                                         report, files.get());
+    }
+};
+
+TEST_F(TemplatesOnUse, OnlyWhatASceneUsesIsBuiltAcrossFilesAndOrder) {
+    Read({{"a.json", R"({"templates": [
+            {"name": "Car", "children": [{"template": "Wheel", "name": "Front"}],
+             "components": {"DataProbe": {"peer": {"template": "Wheel"}}}},
+            {"name": "Loop", "template": "Loop"}]})"},
+          {"b.json", R"({"comment": "wheels", "templates": [
+            {"name": "Wheel", "components": {"DataProbe": {"speed": 2}}},
+            {"name": "Spare", "template": "Wheel"}]})"}});
+    ASSERT_TRUE(report.ok()) << report.ToString();
+    EXPECT_TRUE(engine.Templates().Roots().empty()) << "nothing is built before it is needed";
+    auto scene = Use("Car");
+    ASSERT_TRUE(scene) << report.ToString();
+    ASSERT_TRUE(Template("Car") && Template("Wheel"));
+    EXPECT_FALSE(Template("Spare"));
+    EXPECT_FALSE(Template("Loop"));
+    EXPECT_EQ(Template("Car")->GetComponent<DataProbe>()->peer.Get(),
+              Template("Wheel")->GetComponent<DataProbe>());
+    EXPECT_EQ(scene->FindPath("Car/Front")->GetComponent<DataProbe>()->speed, 2);
+    // A second scene takes what is built and builds no copy of it.
+    ASSERT_TRUE(Use("Spare")) << report.ToString();
+    EXPECT_EQ(engine.Templates().Roots().size(), 3u);
+    // Building the rest reports the rest's problems.
+    EXPECT_FALSE(DataLoader::BuildTemplates(engine, *files, nullptr, report));
+    EXPECT_TRUE(report.Contains("template \"Loop\" includes itself (Loop -> Loop)")) << report.ToString();
+    EXPECT_EQ(engine.Templates().Roots().size(), 3u);
+    // Another engine builds its own.
+    {
+        Engine other;
+        EXPECT_TRUE(DataLoader::LoadSceneText(other, "scene.json", R"({"objects": [{"template": "Car"}]})",
+                                              "S", 0, nullptr, report, files.get()));
+        EXPECT_EQ(other.Templates().Roots().size(), 2u);
+    }
+}
+
+TEST_F(TemplatesOnUse, AFileProblemIsReportedWhenItsTemplateIsUsed) {
+    Read({{"good.json", R"({"templates": [{"name": "Fine"}]})"},
+          {"broken.json",
+           "{\"templates\": [\n  {\"name\": \"Broken\", \"components\": {\"DataProbe\": {\"lanes\": 0}}}]}"},
+          {"bad.json", "{\"templates\": [{\"name\": \"Bad\"},\n  {\"name\": \"Worse\", \"active\": tru}]}"}});
+    ASSERT_TRUE(report.ok()) << "unused problems are not looked for: " << report.ToString();
+    ASSERT_TRUE(Use("Fine")) << report.ToString();
+    EXPECT_TRUE(report.ok()) << report.ToString();
+
+    EXPECT_FALSE(Use("Broken"));
+    EXPECT_TRUE(report.Contains("broken.json:2:")) << report.ToString();
+    EXPECT_TRUE(
+        report.Contains("/templates/0/components/DataProbe/lanes: expected a whole number from 1 to 3"))
+        << report.ToString();
+    EXPECT_TRUE(report.Contains("scene.json:1:"));
+    EXPECT_TRUE(report.Contains("/objects/0/template: template \"Broken\" has problems of its own"))
+        << report.ToString();
+    EXPECT_FALSE(Template("Broken"));
+
+    // The file is no JSON: a template of it that is fine on its own is refused too, as the file is.
+    report = DataReport();
+    EXPECT_FALSE(Use("Bad"));
+    EXPECT_TRUE(report.Contains("bad.json:2:")) << report.ToString();
+    EXPECT_TRUE(report.Contains("not valid JSON")) << report.ToString();
+    EXPECT_TRUE(report.Contains("template \"Bad\" has problems of its own")) << report.ToString();
+    EXPECT_EQ(report.size(), 2u) << report.ToString();
+
+    report = DataReport();
+    EXPECT_FALSE(Use("Ghost"));
+    EXPECT_TRUE(report.Contains("/objects/0/template: no template named \"Ghost\"")) << report.ToString();
+}
+
+TEST_F(TemplatesOnUse, NamesAreCheckedWhenReadAndTheFirstOfTwoIsKept) {
+    const std::vector<DataLoader::FileText> texts = {
+        {"a.json", R"({"templates": [{"name": "Twice", "components": {"DataProbe": {"speed": 1}}}]})"},
+        {"b.json",
+         "{\"templates\": [\n  {\"name\": \"Other\"},\n  {\"components\": {}, \"name\": \"Twice\"}]}"},
+        // Laid out so that only parsing tells its names: reported at once.
+        {"c.json", "{\"templates\": [{\"name\": \"Twice\"}, {\"children\": []}]}"},
+        {"d.json", "{ nope"}};
+    Read(texts);
+    EXPECT_TRUE(
+        report.Contains("b.json:3:30: /templates/1/name: there is already a template named \"Twice\""))
+        << report.ToString();
+    EXPECT_TRUE(
+        report.Contains("c.json:1:25: /templates/0/name: there is already a template named \"Twice\""))
+        << report.ToString();
+    EXPECT_TRUE(report.Contains("c.json:1:35: /templates/1: a template needs a \"name\""))
+        << report.ToString();
+    EXPECT_TRUE(report.Contains("d.json:1:4: not valid JSON")) << report.ToString();
+    EXPECT_EQ(report.size(), 4u) << report.ToString();
+    // Word for word what loading the whole library at once says.
+    {
+        Engine other;
+        DataReport whole;
+        EXPECT_FALSE(DataLoader::LoadTemplateTexts(other, texts, nullptr, whole));
+        EXPECT_EQ(whole.ToString(), report.ToString());
+    }
+    report = DataReport();
+    auto scene = Use("Twice");
+    ASSERT_TRUE(scene) << report.ToString();
+    EXPECT_EQ(scene->FindPath("Twice")->GetComponent<DataProbe>()->speed, 1);
+    ASSERT_TRUE(Use("Other")) << report.ToString();
+}
+
+TEST(JsonNames, ListNamesReadsNamesWithoutParsing) {
+    const struct {
+        const char* text;
+        bool good;
+        std::vector<std::string> names;
+    } cases[] = {
+        {R"({"templates": []})", true, {}},
+        {"\xEF\xBB\xBF { \"comment\": [1, {\"name\": \"x\"}], \"templates\" : [ {\"a\": \"]}\\\"\", "
+         "\"name\": \"A\"} ,"
+         "{\"b\": {\"c\": [\"{\"]}, \"na\\u006de\": \"B\\u00e9\", \"d\": -1.5e3}] }\n",
+         true,
+         {"A", "B\xC3\xA9"}},
+        {R"({"templates": [{"name": "A"}], "templates": []})", false, {}},
+        {R"({"templates": [{"name": "A", "name": "B"}]})", false, {}},
+        {R"({"templates": [{"name": ""}]})", false, {}},
+        {R"({"templates": [{"name": 3}]})", false, {}},
+        {R"({"templates": [{"other": "A"}]})", false, {}},
+        {R"({"templates": [{"name": "A"}], "extra": 1})", false, {}},
+        {R"({"templates": [{"name": "A"}]} [])", false, {}},
+        {R"({"templates": [{"name": "A"})", false, {}},
+        {R"({"templates": [{"name": "A}]})", false, {}},
+        {R"({"objects": []})", false, {}},
+        {R"([])", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<JsonDocument::NameAt> found;
+        ASSERT_EQ(JsonDocument::ListNames(c.text, "templates", found), c.good);
+        if (!c.good) continue;
+        ASSERT_EQ(found.size(), c.names.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].name, c.names[i]);
+            EXPECT_EQ(std::string_view(c.text).at(found[i].offset), '"');
+        }
+    }
 }
 
 TEST_F(DataLoading, TagsAreCheckedAgainstTheProjectTable) {
