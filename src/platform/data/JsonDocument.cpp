@@ -60,62 +60,6 @@ int Hex(char c) {
     return -1;
 }
 
-void SkipSpace(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() &&
-           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
-        ++pos;
-}
-
-// False when the string does not end.
-bool ScanString(std::string_view text, std::size_t& pos, std::string* out) {
-    ++pos; // opening quote
-    while (pos < text.size() && text[pos] != '"') {
-        char c = text[pos++];
-        if (c != '\\') {
-            if (out) *out += c;
-            continue;
-        }
-        if (pos >= text.size()) return false;
-        char e = text[pos++];
-        if (e == 'u') {
-            unsigned cp = 0;
-            for (int i = 0; i < 4 && pos < text.size(); ++i)
-                cp = cp * 16 + static_cast<unsigned>(Hex(text[pos++]));
-            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text.size() && text[pos] == '\\' &&
-                text[pos + 1] == 'u') {
-                unsigned lo = 0;
-                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text[pos + 2 + i]));
-                pos += 6;
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            }
-            if (out) AppendUtf8(*out, cp);
-        } else if (out) {
-            switch (e) {
-            case 'b':
-                *out += '\b';
-                break;
-            case 'f':
-                *out += '\f';
-                break;
-            case 'n':
-                *out += '\n';
-                break;
-            case 'r':
-                *out += '\r';
-                break;
-            case 't':
-                *out += '\t';
-                break;
-            default:
-                *out += e;
-                break;
-            }
-        }
-    }
-    ++pos; // closing quote
-    return pos <= text.size();
-}
-
 // Walks a text as the parser would, checking that it is JSON without building anything.
 class Checker {
 public:
@@ -419,44 +363,99 @@ void JsonDocument::IndexPositions() const {
     Scan(pos, path_, depth_);
 }
 
+void JsonDocument::SkipSpace(std::size_t& pos) const {
+    while (pos < text_.size() &&
+           (text_[pos] == ' ' || text_[pos] == '\t' || text_[pos] == '\n' || text_[pos] == '\r'))
+        ++pos;
+}
+
+bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
+    ++pos; // opening quote
+    while (pos < text_.size() && text_[pos] != '"') {
+        char c = text_[pos++];
+        if (c != '\\') {
+            if (out) *out += c;
+            continue;
+        }
+        if (pos >= text_.size()) return false;
+        char e = text_[pos++];
+        if (e == 'u') {
+            unsigned cp = 0;
+            for (int i = 0; i < 4 && pos < text_.size(); ++i)
+                cp = cp * 16 + static_cast<unsigned>(Hex(text_[pos++]));
+            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text_.size() && text_[pos] == '\\' &&
+                text_[pos + 1] == 'u') {
+                unsigned lo = 0;
+                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text_[pos + 2 + i]));
+                pos += 6;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+            }
+            if (out) AppendUtf8(*out, cp);
+        } else if (out) {
+            switch (e) {
+            case 'b':
+                *out += '\b';
+                break;
+            case 'f':
+                *out += '\f';
+                break;
+            case 'n':
+                *out += '\n';
+                break;
+            case 'r':
+                *out += '\r';
+                break;
+            case 't':
+                *out += '\t';
+                break;
+            default:
+                *out += e;
+                break;
+            }
+        }
+    }
+    ++pos; // closing quote
+    return true;
+}
+
 // The text is known to be valid JSON here, so the walk only needs to find where values start.
 bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) const {
     if (depth > MaxDepth) return false;
-    SkipSpace(text_, pos);
+    SkipSpace(pos);
     if (pos >= text_.size()) return true;
     offsets_.emplace(path, pos);
     char c = text_[pos];
     if (c == '{') {
         ++pos;
-        SkipSpace(text_, pos);
+        SkipSpace(pos);
         if (pos < text_.size() && text_[pos] == '}') {
             ++pos;
             return true;
         }
         while (pos < text_.size()) {
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             std::string key;
-            ScanString(text_, pos, &key);
-            SkipSpace(text_, pos);
+            ScanString(pos, &key);
+            SkipSpace(pos);
             ++pos; // ':'
             if (!Scan(pos, Child(path, key), depth + 1)) return false;
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             if (pos < text_.size() && text_[pos++] == '}') break;
         }
     } else if (c == '[') {
         ++pos;
-        SkipSpace(text_, pos);
+        SkipSpace(pos);
         if (pos < text_.size() && text_[pos] == ']') {
             ++pos;
             return true;
         }
         for (std::size_t i = 0; pos < text_.size(); ++i) {
             if (!Scan(pos, Child(path, i), depth + 1)) return false;
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             if (pos < text_.size() && text_[pos++] == ']') break;
         }
     } else if (c == '"') {
-        ScanString(text_, pos, nullptr);
+        ScanString(pos, nullptr);
     } else {
         while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
                text_[pos] != ' ' && text_[pos] != '\n' && text_[pos] != '\r' && text_[pos] != '\t')

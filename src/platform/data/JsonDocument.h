@@ -61,6 +61,8 @@ public:
 private:
     bool Scan(std::size_t& pos, const std::string& path, int depth) const;
     void IndexPositions() const;
+    void SkipSpace(std::size_t& pos) const;
+    bool ScanString(std::size_t& pos, std::string* out) const;
 
     std::string file_;
     std::string text_;
