@@ -27,7 +27,9 @@ constexpr float Settle = 0.5f;
 Autopilot* Autopilot::TakeOver() {
     GameObject* car = GameObject::FindWithTag(CarTag);
     if (!car) return nullptr;
-    auto* pilot = car->GetComponent<Autopilot>();
+    // Asked every frame of a headless run.
+    static CachedComponent<Autopilot> found;
+    auto* pilot = found.Of(*car);
     if (!pilot) pilot = car->AddComponent<Autopilot>();
     if (!pilot->enabled()) pilot->SetEnabled(true);
     return pilot;
@@ -56,8 +58,9 @@ int Autopilot::NearestLane(float x) const {
 void Autopilot::LookAtTheRoad(float z) {
     road_.resize(lanes.size());
     for (auto& lane : road_) lane.clear();
+    const Scene* scene = &gameObject().scene();
     for (const TrafficLane* car : TrafficLane::OnTheRoad()) {
-        if (&car->gameObject().scene() != &gameObject().scene()) continue;
+        if (&car->gameObject().scene() != scene) continue;
         Vector3 p = car->transform().position();
         float dz = p.z - z;
         if (dz < -LookBehind || dz > lookAhead) continue;
@@ -75,85 +78,128 @@ void Autopilot::LookAtTheRoad(float z) {
         std::sort(lane.begin(), lane.end(), [](const SeenCar& a, const SeenCar& b) { return a.z < b.z; });
 }
 
-Autopilot::Plan Autopilot::Evaluate(const Road& road, float x, int aimed, Plan plan, float speed) const {
-    // Along the road the car speeds up to its cruise.
-    const float top = std::max(speed, cruiseSpeed / 3.6f), rising = (top - speed) / acceleration;
-    auto along = [&](float t) {
-        float r = std::min(t, rising);
-        return speed * r + acceleration * r * r / 2 + top * (t - r);
-    };
-    // Across it, one or two moves: each waits for its delay and a moment more, then goes at a steady sideways
-    // speed to its lane's line. Already moving that way, the car gets going sooner.
-    struct Leg {
-        float start, end, from, to;
-    };
-    Leg legs[2];
-    int count = 0;
+Autopilot::Run Autopilot::RunFrom(float speed) const {
+    const float top = std::max(speed, cruiseSpeed / 3.6f);
+    return {speed, top, (top - speed) / acceleration, acceleration};
+}
+
+// One or two moves: each waits for its delay and a moment more, then goes at a steady sideways speed to its
+// lane's line. Already moving that way, the car gets going sooner.
+Autopilot::Moves Autopilot::Across(float x, const Plan& plan) const {
+    Moves m;
     float at = x, t = 0, drift = sideVelocity_;
     for (auto [lane, delay] : {std::pair{plan.lane, plan.delay}, std::pair{plan.then, plan.thenDelay}}) {
         if (lane < 0) break;
         float to = lanes[std::size_t(lane)], distance = std::fabs(to - at);
         float going = std::clamp(drift * (to > at ? 1.0f : -1.0f) / sideSpeed, 0.0f, 1.0f);
         float start = t + delay + (distance > 0.05f ? sideLag * (1 - going) : 0.0f);
-        legs[count++] = {start, start + distance / sideSpeed, at, to};
+        m.legs[m.count++] = {start, start + distance / sideSpeed, at, to};
         at = to;
-        t = legs[count - 1].end;
+        t = m.legs[m.count - 1].end;
         drift = 0;
     }
-    const int last = plan.then >= 0 ? plan.then : plan.lane;
-    const float arrives = t;
-    if (arrives > horizon) return plan;
+    m.last = plan.then >= 0 ? plan.then : plan.lane;
+    m.arrives = t;
+    return m;
+}
+
+bool Autopilot::Clear(const Road& road, float x, const Moves& moves, const Run& run, Culprit& culprit) const {
+    const float speed = run.speed;
+    const bool bounded = acceleration > 0 && closingMargin >= 0;
     // Whether the car keeps clear of car `c` from t0 to t1. The gap between them shrinks ever slower as the
     // car speeds up: the ends, the end of the speeding up and the moment it matches the car's speed tell.
     auto clearOf = [&](const SeenCar& c, float t0, float t1) {
         float reach = halfLength_ + c.halfLength;
+        // Most cars are too far up or down the road for the gap to close within the window, even speeding up
+        // all the way or not at all: that is told without working out the gap (with room for the rounding).
+        const float first = std::min(t0, t1), latest = std::max(t0, t1);
+        if (bounded && first >= 0) {
+            const float rounding = 0.05f + (std::fabs(c.z) + std::fabs(run.top) * latest) / 10000;
+            const float reachedAhead =
+                reach + aheadMargin + closingMargin * std::max(run.top - c.speed, 0.0f);
+            if (c.z - std::max(run.top - c.speed, 0.0f) * latest >= reachedAhead + rounding) return true;
+            const float reachedBehind = reach + 1 + closingMargin * std::max(c.speed - speed, 0.0f);
+            if (c.z + std::max(c.speed - speed, 0.0f) * latest <= -reachedBehind - rounding) return true;
+        }
         float lo = INFINITY, hi = -INFINITY, closing = 0;
         float matched = (c.speed - speed) / acceleration;
-        for (float s : {t0, t1, std::clamp(rising, t0, t1), std::clamp(matched, t0, t1)}) {
-            float gap = c.z + c.speed * s - along(s);
+        for (float s : {t0, t1, std::clamp(run.rising, t0, t1), std::clamp(matched, t0, t1)}) {
+            float gap = c.z + c.speed * s - run.along(s);
             lo = std::min(lo, gap);
             hi = std::max(hi, gap);
-            closing = std::max(closing, std::min(speed + acceleration * s, top) - c.speed);
+            closing = std::max(closing, std::min(speed + acceleration * s, run.top) - c.speed);
         }
         float ahead = reach + aheadMargin + closingMargin * std::max(closing, 0.0f);
         float behind = reach + 1 + closingMargin * std::max(c.speed - speed, 0.0f);
         return hi <= -behind || lo >= ahead;
     };
-    // When, between t0 and t1, the car overlaps lane `k`'s car `c`: standing at `from`, or moving from `from`
-    // to `to`.
-    auto checked = [&](int k, const SeenCar& c, float t0, float t1, float from, float to, float settle) {
-        float reach = halfWidth_ + c.halfWidth + sideMargin, lane = lanes[std::size_t(k)];
-        if (t1 <= t0 || from == to) return std::fabs(lane - from) >= reach || t1 <= t0 || clearOf(c, t0, t1);
+    // Whether, between t0 and t1, the car stays `reach` clear sideways of lane `k`'s line: standing at
+    // `from`, or moving from `from` to `to`. Where it does not, the window is when it overlaps that lane.
+    struct Overlap {
+        bool apart;
+        float t0 = 0, t1 = 0;
+    };
+    auto across = [&](int k, float reach, float t0, float t1, float from, float to, float settle) -> Overlap {
+        float lane = lanes[std::size_t(k)];
+        if (t1 <= t0 || from == to) return {std::fabs(lane - from) >= reach || t1 <= t0, t0, t1};
         float side = to > from ? 1.0f : -1.0f, distance = std::fabs(to - from), offset = (lane - from) * side;
         float near = std::max(offset - reach, 0.0f), far = std::min(offset + reach, distance);
-        if (near > far) return true;
+        if (near > far) return {true};
         float speedAcross = distance / (t1 - t0);
         float w0 = t0 + near / speedAcross;
         float w1 = far < distance ? t0 + far / speedAcross : t1 + settle;
-        return clearOf(c, w0, w1);
+        return {false, w0, w1};
     };
+    // Standing in its lane before the first move (none: braking for the car ahead is the following's job),
+    // moving, standing between the moves, moving again: whether `check` holds all the way, for lane `k`.
+    const auto& legs = moves.legs;
+    const int count = moves.count;
+    auto allTheWay = [&](int k, auto&& check) {
+        if (count == 0) return true;
+        if (!check(0.0f, legs[0].start, x, x, 0.0f)) return false;
+        for (int i = 0; i < count; ++i) {
+            if (!check(legs[i].start, legs[i].end, legs[i].from, legs[i].to,
+                       i == count - 1 && k == moves.last ? Settle : 0.0f))
+                return false;
+            if (i + 1 < count && !check(legs[i].end, legs[i + 1].start, legs[i].to, legs[i].to, 0.0f))
+                return false;
+        }
+        return true;
+    };
+    auto clearAllTheWay = [&](int k, const SeenCar& c) {
+        const float reach = halfWidth_ + c.halfWidth + sideMargin;
+        return allTheWay(k, [&](float t0, float t1, float from, float to, float settle) {
+            Overlap o = across(k, reach, t0, t1, from, to, settle);
+            return o.apart || clearOf(c, o.t0, o.t1);
+        });
+    };
+    // The car that was in the way of the plan before is often in the way of this one too.
+    if (culprit.lane >= 0 && !clearAllTheWay(culprit.lane, road[std::size_t(culprit.lane)][culprit.car]))
+        return false;
     for (int k = 0; k < int(road.size()); ++k) {
-        for (const SeenCar& c : road[std::size_t(k)]) {
-            // Standing in its lane before the first move (none: braking for the car ahead is the following's
-            // job), moving, standing between the moves, moving again.
-            bool clear = count == 0 || checked(k, c, 0, legs[0].start, x, x, 0);
-            for (int i = 0; i < count && clear; ++i) {
-                clear = checked(k, c, legs[i].start, legs[i].end, legs[i].from, legs[i].to,
-                                i == count - 1 && k == last ? Settle : 0.0f);
-                if (clear && i + 1 < count)
-                    clear = checked(k, c, legs[i].end, legs[i + 1].start, legs[i].to, legs[i].to, 0);
+        const auto& cars = road[std::size_t(k)];
+        for (std::size_t i = 0; i < cars.size(); ++i) {
+            if (!clearAllTheWay(k, cars[i])) {
+                culprit = {k, i};
+                return false;
             }
-            if (!clear) return plan;
         }
     }
+    return true;
+}
+
+float Autopilot::Worth(const Road& road, const Moves& moves, int aimed, const Plan& plan,
+                       const Run& run) const {
     // In its last lane the car follows the car ahead at that car's speed once it catches up with it.
-    float progress = along(horizon), room = lookAhead;
-    for (const SeenCar& c : road[std::size_t(last)]) {
+    const float arrives = moves.arrives;
+    float progress = run.along(horizon), room = lookAhead;
+    for (const SeenCar& c : road[std::size_t(moves.last)]) {
         float reach = halfLength_ + c.halfLength;
-        if (c.z + c.speed * arrives - along(arrives) <= reach) continue; // passed on the way: checked above
+        if (c.z + c.speed * arrives - run.along(arrives) <= reach)
+            continue; // passed on the way: checked apart
         for (float s = arrives; s < horizon; s += 0.25f) {
-            if (c.z + c.speed * s - along(s) < reach + followGap) {
-                progress = along(s) + c.speed * (horizon - s);
+            if (c.z + c.speed * s - run.along(s) < reach + followGap) {
+                progress = run.along(s) + c.speed * (horizon - s);
                 break;
             }
         }
@@ -162,7 +208,15 @@ Autopilot::Plan Autopilot::Evaluate(const Road& road, float x, int aimed, Plan p
     }
     // The room left ahead at the end counts too: a lane that is open beyond the plan keeps the car going.
     int changes = std::abs(plan.lane - aimed) + (plan.then >= 0 ? std::abs(plan.then - plan.lane) : 0);
-    plan.progress = progress + roomGain * room - changeGain * float(changes);
+    return progress + roomGain * room - changeGain * float(changes);
+}
+
+Autopilot::Plan Autopilot::Evaluate(const Road& road, float x, int aimed, Plan plan, float speed) const {
+    const Run run = RunFrom(speed);
+    const Moves moves = Across(x, plan);
+    Culprit none;
+    if (moves.arrives > horizon || !Clear(road, x, moves, run, none)) return plan;
+    plan.progress = Worth(road, moves, aimed, plan, run);
     return plan;
 }
 
@@ -170,35 +224,60 @@ Autopilot::Plan Autopilot::Best(const Road& road, float x, int aimed, float spee
     // Part way across, the car carries on or turns back now; settled in a lane, it may also wait.
     const bool settled = std::fabs(lanes[std::size_t(aimed)] - x) < 0.3f;
     const int n = int(road.size());
+    const Run run = RunFrom(speed);
     Plan best = Evaluate(road, x, aimed, {aimed, 0}, speed);
-    auto consider = [&](const Plan& p) {
-        Plan e = Evaluate(road, x, aimed, p, speed);
+
+    // Checking a plan against the traffic is what costs, and what a plan would be worth if it kept clear
+    // comes cheap: a plan that could not beat the best so far (which only ever rises) is not checked. (A plan
+    // that touches a car is worth -1.)
+    struct Option {
+        Plan plan;
+        Moves moves;
+        bool reaches = false;
+        float worth = 0;
+    };
+    auto reckon = [&](const Plan& p) {
+        Option o{p, Across(x, p)};
+        o.reaches = o.moves.arrives <= horizon;
+        if (o.reaches) o.worth = Worth(road, o.moves, aimed, p, run);
+        return o;
+    };
+    auto hopeless = [&](const Option& o) {
+        return o.plan.progress <= best.progress && (!o.reaches || o.worth <= best.progress);
+    };
+    Culprit culprit;
+    auto consider = [&](const Option& o) {
+        Plan e = o.plan;
+        if (o.reaches && Clear(road, x, o.moves, run, culprit)) e.progress = o.worth;
         if (e.progress > best.progress) best = e;
         return e;
+    };
+    // A move to `lane` after `delay`, and where it keeps clear a second move on from there: around a car and
+    // back, or on across.
+    auto movesFrom = [&](int lane, float delay) {
+        if (lane != aimed && consider(reckon({lane, delay})).progress < 0) return;
+        for (int then : {lane - 1, lane + 1}) {
+            if (then < 0 || then >= n) continue;
+            for (float wait : Delays)
+                if (Option o = reckon({lane, delay, then, wait}); !hopeless(o)) consider(o);
+        }
     };
     for (int lane = 0; lane < n; ++lane) {
         for (float delay : Delays) {
             if (delay > 0 && !settled) break;
-            Plan one = lane == aimed ? Plan{aimed, delay} : consider({lane, delay});
-            if (lane != aimed && one.progress < 0) continue;
-            // And a second move on from there: around a car and back, or on across. (Settled in its lane, the
-            // car's own lane first is one move later.)
-            if (lane == aimed && settled) continue;
-            for (int then : {lane - 1, lane + 1}) {
-                if (then < 0 || then >= n) continue;
-                for (float wait : Delays) consider({lane, delay, then, wait});
-            }
+            // Settled in its lane, the car's own lane first is one move later.
+            if (lane != aimed || !settled) movesFrom(lane, delay);
         }
     }
     return best;
 }
 
 void Autopilot::OnFixedUpdate() {
-    auto* car = GetComponent<CarController>();
+    auto* car = car_.Of(gameObject());
     if (!car || lanes.empty()) return;
     Vector3 p = transform().position();
     Vector3 v;
-    if (auto* body = GetComponent<Rigidbody>()) v = body->velocity();
+    if (auto* body = body_.Of(gameObject())) v = body->velocity();
     float speed = std::max(v.z, 1.0f); // along the road
 
     LookAtTheRoad(p.z);

@@ -1,8 +1,15 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 
+#include <algorithm>
 #include <vector>
+
+namespace Velmora::Platform {
+class CarController;
+class Rigidbody;
+} // namespace Velmora::Platform
 
 namespace Velmora::Game {
 
@@ -87,8 +94,40 @@ public:
     static constexpr int PlanEvery = 3; // physics steps
 
 private:
+    // The moves of a plan across the road: each waits for its start, then goes from `from` to `to` by `end`.
+    struct Moves {
+        struct Leg {
+            float start, end, from, to;
+        };
+        Leg legs[2];
+        int count = 0;
+        int last = 0;      // the lane the plan ends in
+        float arrives = 0; // when it gets there
+    };
+    // The car speeding up along the road from `speed` to its cruise, as the plan reckons.
+    struct Run {
+        float speed, top, rising, acceleration;
+        float along(float t) const {
+            float r = std::min(t, rising);
+            return speed * r + acceleration * r * r / 2 + top * (t - r);
+        }
+    };
+    Run RunFrom(float speed) const;
+    Moves Across(float x, const Plan& plan) const;
+    // The car of the road that was last found in the way of a plan.
+    struct Culprit {
+        int lane = -1;
+        std::size_t car = 0;
+    };
+    // Whether the moves keep clear of every car of the road; where they do not, `culprit` is the car in the
+    // way.
+    bool Clear(const Road& road, float x, const Moves& moves, const Run& run, Culprit& culprit) const;
+    // What the plan is worth if it keeps clear.
+    float Worth(const Road& road, const Moves& moves, int aimed, const Plan& plan, const Run& run) const;
     int NearestLane(float x) const;
     void LookAtTheRoad(float z);
+    Platform::CachedComponent<Platform::CarController> car_;
+    Platform::CachedComponent<Platform::Rigidbody> body_;
     int targetLane_ = -1;
     float halfLength_ = 2.5f, halfWidth_ = 1;
     float sideVelocity_ = 0; // the car's, as the plan starts

@@ -13,8 +13,8 @@ void DashboardTextCopy::OnStart() {
 
 void DashboardTextCopy::OnUpdate() {
     if (!obj2) return;
-    auto* from = obj2->GetComponent<Text>();
-    auto* to = GetComponent<TextMesh>();
+    auto* from = from_.Of(*obj2);
+    auto* to = to_.Of(gameObject());
     if (from && to) to->text = from->text;
 }
 

@@ -17,7 +17,7 @@ void PassPopup::OnUpdate() {
     Text* text = label;
     Manager_Game* race = Manager_Game::instance;
     if (!text || !race) return;
-    auto* rect = text->GetComponent<UiRect>();
+    auto* rect = rect_.Of(text->gameObject());
     if (seen_ < 0) {
         // What the race started with (the bonus included) is not a pass.
         seen_ = race->score;

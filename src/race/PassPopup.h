@@ -1,7 +1,12 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/widgets/Text.h"
+
+namespace Velmora::Platform {
+class UiRect;
+}
 
 namespace Velmora::Game {
 
@@ -29,6 +34,7 @@ private:
     float shown_ = -1; // seconds since the last rise; below 0 when nothing shows
     float baseY_ = 0;
     float baseAlpha_ = 1;
+    Platform::CachedComponent<Platform::UiRect> rect_;
 };
 
 } // namespace Velmora::Game

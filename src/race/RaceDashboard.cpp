@@ -24,7 +24,7 @@ Routine RaceDashboard::FindNeedles() {
 
 // After the frame's updates, so the labels show this frame's reading.
 void RaceDashboard::OnLateUpdate() {
-    auto* dash = GetComponent<CarDashboard>();
+    auto* dash = dash_.Of(gameObject());
     if (!dash) return;
     auto show = [](const Ref<Text>& label, const std::string& value) {
         if (label && label->text != value) label->text = value;

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/widgets/Text.h"
+
+namespace Velmora::Platform {
+class CarDashboard;
+}
 
 namespace Velmora::Game {
 
@@ -26,6 +31,7 @@ public:
 
 private:
     Platform::Routine FindNeedles();
+    Platform::CachedComponent<Platform::CarDashboard> dash_;
 };
 
 } // namespace Velmora::Game

@@ -11,8 +11,9 @@ using namespace Platform;
 VELMORA_REGISTER_COMPONENT(dragon)
 
 void dragon::OnFixedUpdate() {
-    if (!body_) body_ = GetComponent<Rigidbody>();
-    if (Rigidbody* body = body_.Get())
+    Rigidbody* body = body_.Get();
+    if (!body) body_ = body = GetComponent<Rigidbody>();
+    if (body)
         body->MovePosition(transform().position() + Vector3{sideSpeed, 0, speed} * Time::fixedDeltaTime());
 }
 

@@ -11,8 +11,8 @@ VELMORA_REGISTER_COMPONENT(textmesh)
 
 void textmesh::OnUpdate() {
     if (!obj) return;
-    auto* from = obj->GetComponent<Text>();
-    auto* to = GetComponent<TextMesh>();
+    auto* from = from_.Of(*obj);
+    auto* to = to_.Of(gameObject());
     if (from && to) to->text = from->text;
 }
 

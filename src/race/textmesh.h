@@ -1,7 +1,13 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/core/GameObject.h"
+
+namespace Velmora::Platform {
+class Text;
+class TextMesh;
+} // namespace Velmora::Platform
 
 namespace Velmora::Game {
 
@@ -17,6 +23,10 @@ public:
     }
 
     void OnUpdate() override;
+
+private:
+    Platform::CachedComponent<Platform::Text> from_;
+    Platform::CachedComponent<Platform::TextMesh> to_;
 };
 
 } // namespace Velmora::Game

@@ -73,7 +73,7 @@ void CarCamera::Follow(float dt, bool snap) {
     Vector3 look = carPos + Vector3::Up() * lookAtHeight + forward * (lookAhead + lookAheadPerSpeed * speed);
     transform().LookAt(look);
     if (fieldOfViewPerSpeed > 0 && baseFieldOfView_ > 0)
-        if (auto* cam = GetComponent<Camera>())
+        if (auto* cam = camera_.Of(gameObject()))
             cam->fieldOfView =
                 baseFieldOfView_ +
                 std::clamp(fieldOfViewPerSpeed * (speed - speedForWiderView), 0.0f, maxFieldOfViewGain);

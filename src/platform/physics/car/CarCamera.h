@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Transform.h"
 
 #include <array>
 
 namespace Velmora::Platform {
 
+class Camera;
 class Rigidbody;
 
 // A chase view: stays behind and above its target car, swinging round after it smoothly, and
@@ -73,6 +75,7 @@ private:
     float shakeAmount_ = 0;
     float shakeTime_ = 0;
     float shakeLeft_ = 0;
+    CachedComponent<Camera> camera_;
 };
 
 } // namespace Velmora::Platform

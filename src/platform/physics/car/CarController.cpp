@@ -105,7 +105,7 @@ CarController::~CarController() {
 }
 
 Rigidbody* CarController::rigidbody() const {
-    return GetComponent<Rigidbody>();
+    return body_.Of(gameObject());
 }
 
 std::string CarController::GearText() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/car/CarParts.h"
 
@@ -114,6 +115,8 @@ private:
     float rpm_ = 0;
     Gearbox gearbox_;
     float steerAngle_ = 0;
+    // Looked up by every physics step and frame.
+    mutable CachedComponent<Rigidbody> body_;
 };
 
 } // namespace Velmora::Platform

@@ -40,7 +40,7 @@ void CarPlayerInput::OnDisable() {
 }
 
 void CarPlayerInput::OnFixedUpdate() {
-    auto* car = GetComponent<CarController>();
+    auto* car = car_.Of(gameObject());
     if (!car) return;
     float dt = Time::fixedDeltaTime();
 

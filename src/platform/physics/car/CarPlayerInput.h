@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/core/Ref.h"
 
 namespace Velmora::Platform {
 
+class CarController;
 class PedalButton;
 
 // The player's controls for the car controller on the same object: keys (W or up for throttle, S
@@ -54,6 +56,7 @@ private:
     // Keys or the stick steered last, so letting go straightens the car.
     bool centring_ = false;
     float straightYaw_ = 0;
+    CachedComponent<CarController> car_;
 };
 
 } // namespace Velmora::Platform
