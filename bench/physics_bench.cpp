@@ -11,6 +11,16 @@ using namespace Velmora::Bench;
 
 namespace {
 
+// The timed frames, out of line so that a profiler can take them apart from building and warming
+// up (`valgrind --tool=callgrind --toggle-collect='*TimedFrame*'`).
+[[gnu::noinline]] void TimedFrame(const PhysicsScene& scene, Engine& engine) {
+    scene.Advance();
+    engine.Step(0.02f);
+}
+[[gnu::noinline]] int RawTimedFrame(RawBulletScene& scene) {
+    return scene.Step();
+}
+
 // Every frame is one physics step (the engine's fixed step is 0.02 s), so the time per frame is
 // the time per physics step plus the engine's small frame overhead.
 void StepMovingTrack(benchmark::State& state, bool withCar) {
@@ -20,10 +30,7 @@ void StepMovingTrack(benchmark::State& state, bool withCar) {
         scene.Advance();
         engine.Step(0.02f);
     }
-    for (auto _ : state) {
-        scene.Advance();
-        engine.Step(0.02f);
-    }
+    for (auto _ : state) TimedFrame(scene, engine);
     Physics::ResetLayerCollisions();
 }
 
@@ -83,7 +90,7 @@ BENCHMARK(BM_Raycast_StillScene)->Unit(benchmark::kMicrosecond);
 void BM_RawBullet_MovingTrackAndCar(benchmark::State& state) {
     RawBulletScene scene(true);
     for (int i = 0; i < 100; ++i) scene.Step();
-    for (auto _ : state) benchmark::DoNotOptimize(scene.Step());
+    for (auto _ : state) benchmark::DoNotOptimize(RawTimedFrame(scene));
     state.SetLabel("yardstick of MovingTrackAndCar");
 }
 BENCHMARK(BM_RawBullet_MovingTrackAndCar)->Unit(benchmark::kMicrosecond);
@@ -91,7 +98,7 @@ BENCHMARK(BM_RawBullet_MovingTrackAndCar)->Unit(benchmark::kMicrosecond);
 void BM_RawBullet_TrackOnly(benchmark::State& state) {
     RawBulletScene scene(false);
     for (int i = 0; i < 100; ++i) scene.Step();
-    for (auto _ : state) benchmark::DoNotOptimize(scene.Step());
+    for (auto _ : state) benchmark::DoNotOptimize(RawTimedFrame(scene));
     state.SetLabel("yardstick of TrackOnly");
 }
 BENCHMARK(BM_RawBullet_TrackOnly)->Unit(benchmark::kMicrosecond);

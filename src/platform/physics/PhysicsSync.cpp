@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,12 @@ bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
     return true;
 }
 
+// Asks for the first `bytes` of an object, a cache line at a time, without waiting for them.
+void Prefetch(const void* p, std::size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t off = 0; off < bytes; off += 64) __builtin_prefetch(c + off);
+}
+
 std::size_t SlotOf(const Transform* t, std::size_t mask) {
     return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull) >>
                                     20) &
@@ -84,6 +91,12 @@ WorldPose PhysicsWorld::ComputePose(const Transform& t) {
     if (!t.parent()) return Compose(nullptr, m, t);
     WorldPose parent = ComputePose(*t.parent());
     return Compose(&parent, m, t);
+}
+
+// A root's placement is its local pose, as ComputePose has it; only a child's needs the chain.
+Placement PhysicsWorld::PlacementOf(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+    return Placement(ComputePose(t));
 }
 
 void PhysicsWorld::RehashPoses(std::size_t slots) {
@@ -125,45 +138,56 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
     int parentIndex = -1;
     if (parent) {
         const PoseEntry& e = poses_[static_cast<std::size_t>(index)];
-        parentIndex = EvalPose(*parent, e.parent == parent ? e.parentSlot : -1);
+        int slot = e.parent == parent ? e.parentSlot : -1;
+        // Most often a sibling brought the parent up to date already: what the call would find.
+        if (slot >= 0 && static_cast<std::size_t>(slot) < poses_.size() &&
+            poses_[static_cast<std::size_t>(slot)].key == parent &&
+            poses_[static_cast<std::size_t>(slot)].stamp == stamp_)
+            parentIndex = slot;
+        else
+            parentIndex = EvalPose(*parent, slot);
     }
     // The recursion may have moved the entries: index, never hold references across it.
     PoseEntry& e = poses_[static_cast<std::size_t>(index)];
     const PoseEntry* pe = parentIndex >= 0 ? &poses_[static_cast<std::size_t>(parentIndex)] : nullptr;
     std::uint32_t parentVersion = pe ? pe->version : 0;
     std::uint32_t parentTurned = pe ? pe->turned : 0;
+    Vector3 localPosition = t.localPosition();
+    Quaternion localRotation = t.localRotation();
+    Vector3 localScale = t.localScale();
+    bool sameParent = !fresh && e.parent == parent;
     // The parent's version rather than whether it changed in this sync: an entry left alone for
     // a while (its collider switched off) must not keep a placement under a parent since moved.
-    bool same = !fresh && e.parent == parent && e.parentVersion == parentVersion &&
-                e.localPosition == t.localPosition() && e.localRotation == t.localRotation() &&
-                e.localScale == t.localScale();
+    bool same = sameParent && e.parentVersion == parentVersion && e.localPosition == localPosition &&
+                e.localRotation == localRotation && e.localScale == localScale;
     if (!same) {
-        // Only moved, by itself or with its parent: the rest of the placement would come out of the
-        // same arithmetic on the same bits, so only the position is worked out again.
-        bool onlyMoved = !fresh && e.parent == parent && e.parentTurned == parentTurned &&
-                         SameBits(e.localRotation, t.localRotation()) &&
-                         SameBits(e.localScale, t.localScale());
-        if (onlyMoved) {
-            WorldPose pose = e.pose;
-            pose.position = pe ? pe->pose.TransformPoint(t.localPosition()) : t.localPosition();
-            if (!pose.SamePlacement(e.pose)) e.version = stamp_;
-            e.pose.position = pose.position;
+        if (sameParent && e.parentTurned == parentTurned && SameBits(e.localRotation, localRotation) &&
+            SameBits(e.localScale, localScale)) {
+            // Only moved, by itself or with its parent: the rest of the placement would come out
+            // of the same arithmetic on the same bits, so only the position is worked out again.
+            Vector3 position = pe ? pe->pose.TransformPoint(localPosition) : localPosition;
+            // SamePlacement against the kept placement, of which only the position may differ.
+            if (!(position == e.pose.position && e.pose.rotation == e.pose.rotation &&
+                  e.pose.scale == e.pose.scale))
+                e.version = stamp_;
+            e.pose.position = position;
+            e.localPosition = localPosition;
         } else {
-            if (fresh || !(e.localRotation == t.localRotation()) || !(e.localScale == t.localScale()))
-                e.localLinear = LocalLinear(t.localRotation(), t.localScale());
+            if (fresh || !(e.localRotation == localRotation) || !(e.localScale == localScale))
+                e.localLinear = LocalLinear(localRotation, localScale);
             WorldPose pose = Compose(pe ? &pe->pose : nullptr, e.localLinear, t);
             if (fresh || !pose.SamePlacement(e.pose)) e.version = stamp_;
             if (fresh || !SameBits(pose.linear, e.pose.linear) || !SameBits(pose.rotation, e.pose.rotation) ||
                 !SameBits(pose.scale, e.pose.scale))
                 e.turned = stamp_;
             e.pose = pose;
+            // Only here: the parent's map this placement was worked out from.
+            e.parentTurned = parentTurned;
+            e.parent = parent;
+            e.localPosition = localPosition;
+            e.localRotation = localRotation;
+            e.localScale = localScale;
         }
-        // Only here: the parent's map this placement was worked out from.
-        e.parentTurned = parentTurned;
-        e.parent = parent;
-        e.localPosition = t.localPosition();
-        e.localRotation = t.localRotation();
-        e.localScale = t.localScale();
     }
     e.parentSlot = parentIndex;
     e.parentVersion = parentVersion;
@@ -172,6 +196,44 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
 }
 
 // ---- the step ------------------------------------------------------------------------------
+
+// What btRigidBody::saveKinematicState writes, for each kinematic body Bullet's own loop visits:
+// the velocities from the last placement to this one, and this placement as the next start. The
+// angular part depends on the two bases and the step alone, so a body turning exactly as in its
+// last step takes the bits that step gave; everything else is Bullet's own call.
+void StepWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        const auto* tag = static_cast<const ObjectTag*>(body->getUserPointer());
+        if (!tag || !tag->body || tag->body->body.get() != body || timeStep == btScalar(0) ||
+            body->getMotionState()) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        BodyProxy::Turn& turn = tag->body->turn;
+        btTransform& from = body->getInterpolationWorldTransform();
+        const btTransform& to = body->getWorldTransform();
+        if (!turn.known || !SameBits(turn.step, timeStep) || !SameBasis(turn.from, from.getBasis()) ||
+            !SameBasis(turn.to, to.getBasis())) {
+            turn.from = from.getBasis();
+            turn.to = to.getBasis();
+            turn.step = timeStep;
+            body->saveKinematicState(timeStep);
+            turn.angular = body->getAngularVelocity();
+            turn.known = true;
+            continue;
+        }
+        // Bullet writes these fields directly, without counting an update of the body as its
+        // setters do; so do we.
+        btVector3 linear = (to.getOrigin() - from.getOrigin()) / timeStep;
+        const_cast<btVector3&>(body->getLinearVelocity()) = linear;
+        const_cast<btVector3&>(body->getAngularVelocity()) = turn.angular;
+        const_cast<btVector3&>(body->getInterpolationLinearVelocity()) = linear;
+        const_cast<btVector3&>(body->getInterpolationAngularVelocity()) = turn.angular;
+        from = to;
+    }
+}
 
 void PhysicsWorld::SyncBodies(bool consumeMoves) {
     // With no transform changed since the last sync every body is where it was written, and with
@@ -186,12 +248,12 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         if (moved) {
             bp->poseSlot = EvalPose(*bp->transform, bp->poseSlot);
             const WorldPose& now = poses_[static_cast<std::size_t>(bp->poseSlot)].pose;
-            if (!bp->written.SamePlacement(now)) {
+            if (!bp->written.Same(now)) {
                 // Game code placed the object: the body jumps there, keeping its velocity.
                 btTransform t(ToBt(now.rotation), ToBt(now.position));
                 body.setWorldTransform(t);
                 body.setInterpolationWorldTransform(t);
-                bp->written = now;
+                bp->written = Placement(now);
                 bp->frozenPosition = now.position;
                 if (bp->compound->getNumChildShapes() > 0) world_->updateSingleAabb(&body);
             }
@@ -208,7 +270,7 @@ void PhysicsWorld::SyncBodies(bool consumeMoves) {
         Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
-        bp->written = ComputePose(tr);
+        bp->written = PlacementOf(tr);
         bp->frozenPosition = FromBt(t.getOrigin());
         // Placements worked out so far may lie below the transform just moved.
         ++stamp_;
@@ -236,18 +298,32 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p, bool moved, bool edited) {
     bool seen = entry.version == p.poseVersion;
     p.poseVersion = entry.version;
     if (seen && p.settled) return;
-    PlaceCollider(p, entry.pose, p.settled);
+    if (p.settled) {
+        // Placed from its kept centre, which is the component's to the bit: it stays settled.
+        PlaceCollider(p, entry, true);
+        return;
+    }
+    PlaceCollider(p, entry, false);
     p.settled = p.posed && SameBits(p.collider->center(), p.center);
 }
 
 // Gives Bullet the collider's shape and placement where they changed. A settled collider's kept
 // size and centre are the component's, so its component is not read.
-void PhysicsWorld::PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool settled) {
-    if (!settled) p.shapeFields = ShapeFields(p);
+void PhysicsWorld::PlaceCollider(ColliderProxy& p, const PoseEntry& entry, bool settled) {
+    const WorldPose& pose = entry.pose;
+    if (!settled) {
+        p.shapeFields = ShapeFields(p);
+        p.sizedAt = 0;
+    }
     Vector3 center = settled ? p.center : p.collider->center();
-    std::array<float, 3> dims = DimsOf(p, p.shapeFields, pose.scale);
-    bool reshaped = dims != p.dims;
-    if (reshaped) UpdateShape(p, dims);
+    // The same kept fields under the same scale give the dimensions `dims` already holds.
+    bool reshaped = false;
+    if (!settled || p.sizedAt == 0 || p.sizedAt != entry.turned) {
+        std::array<float, 3> dims = DimsOf(p, p.shapeFields, pose.scale);
+        reshaped = dims != p.dims;
+        if (reshaped) UpdateShape(p, dims);
+        p.sizedAt = entry.turned;
+    }
     if (p.object) {
         if (reshaped || !pose.SamePlacement(p.pose) || center != p.center) {
             btTransform& placed = p.object->getWorldTransform();
@@ -304,8 +380,23 @@ void PhysicsWorld::SyncColliders() {
         poses_.clear();
         RehashPoses(poseSlots_.size());
     }
-    if (moved || edited)
-        for (ColliderProxy* p : colliders_) SyncCollider(*p, moved, edited);
+    if (moved || edited) {
+        // The loop waits on memory: each collider's proxy, transform and placement lie apart from
+        // the last one's. Asking for them a few colliders ahead lets those loads overlap.
+        constexpr std::size_t ahead = 4;
+        std::size_t n = colliders_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + 2 * ahead < n) Prefetch(colliders_[i + 2 * ahead], offsetof(ColliderProxy, handle));
+            if (i + ahead < n) {
+                const ColliderProxy& next = *colliders_[i + ahead];
+                Prefetch(next.transform, sizeof(Transform));
+                if (next.object) Prefetch(next.object.get(), 128);
+                if (next.poseSlot >= 0 && static_cast<std::size_t>(next.poseSlot) < poses_.size())
+                    Prefetch(&poses_[static_cast<std::size_t>(next.poseSlot)], sizeof(PoseEntry));
+            }
+            SyncCollider(*colliders_[i], moved, edited);
+        }
+    }
     for (BodyProxy* bp : bodies_)
         if (bp->compoundDirty) RebuildCompound(*bp);
     retiredShapes_.clear();
@@ -337,7 +428,7 @@ void PhysicsWorld::WriteBack() {
         Transform& tr = *bp->transform;
         tr.SetPosition(FromBt(t.getOrigin()));
         tr.SetRotation(FromBt(t.getRotation()));
-        bp->written = ComputePose(tr);
+        bp->written = PlacementOf(tr);
     }
 }
 

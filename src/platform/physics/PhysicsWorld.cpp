@@ -61,8 +61,8 @@ PhysicsWorld::PhysicsWorld()
                                              MaxObjects)),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<PairFilter>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(
+          std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // Scenery is re-boxed only when it moves; bodies are refreshed by Bullet itself.
     world_->setForceUpdateAllAabbs(false);
@@ -532,7 +532,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     bp->body->setInterpolationWorldTransform(t);
     bp->body->setUserPointer(&bp->tag);
     bp->body->forceActivationState(DISABLE_DEACTIVATION);
-    bp->written = pose;
+    bp->written = Placement(pose);
     bp->hasWritten = true;
     bp->kinematic = rb.isKinematic();
     rb.physicsHandle = bp->handle;

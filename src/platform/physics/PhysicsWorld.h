@@ -43,6 +43,19 @@ struct WorldPose {
     }
 };
 
+// What a body compares to see whether game code moved its object: a placement without its map.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::One();
+    Placement() = default;
+    Placement(Vector3 p, Quaternion r, Vector3 s) : position(p), rotation(r), scale(s) {}
+    explicit Placement(const WorldPose& p) : Placement(p.position, p.rotation, p.scale) {}
+    bool Same(const WorldPose& p) const {
+        return position == p.position && rotation == p.rotation && scale == p.scale;
+    }
+};
+
 struct BodyProxy;
 struct ColliderProxy;
 struct RayCallback;
@@ -60,7 +73,7 @@ struct ObjectTag {
     ColliderProxy* owner = nullptr; // null for a body's compound
 };
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
 
 // Proxies are read in every sync, one after another: what a sync reads comes first, on as few
 // cache lines as it fits.
@@ -72,8 +85,11 @@ struct alignas(64) ColliderProxy {
     std::unique_ptr<btCollisionObject> object;
     int poseSlot = -1;             // where the world last found its transform's placement
     std::uint32_t poseVersion = 0; // that placement's version when this collider last looked
-    ShapeKind kind = ShapeKind::Box;
     int childIndex = -1;
+    // The placement's `turned` that `dims` were last worked out under from the kept fields, 0 for
+    // none: while it holds, the scale is the same to the bit and so are the dimensions.
+    std::uint32_t sizedAt = 0;
+    ShapeKind kind = ShapeKind::Box;
     bool posed = false;
     // The component's fields agreed with what was taken in from them at the last sync: until some
     // field changes, a sync need not read them.
@@ -113,7 +129,7 @@ struct alignas(64) BodyProxy {
     bool hasTargetPosition = false, hasTargetRotation = false;
     bool compoundDirty = true;
     bool removed = false;
-    WorldPose written; // the transform's placement as physics last left it
+    Placement written; // the transform's placement as physics last left it
     Vector3 targetPosition;
     Quaternion targetRotation;
     Vector3 frozenPosition;
@@ -131,6 +147,22 @@ struct alignas(64) BodyProxy {
     int constraints = -1;
     Vector3 frozenEuler;
     Quaternion frozenRotation;
+    // A kinematic body's last turn as Bullet worked it out: its rotation from one step's basis to
+    // the next, as an angular velocity over that step. The same bases and step give the same bits.
+    struct Turn {
+        btMatrix3x3 from = btMatrix3x3::getIdentity(), to = btMatrix3x3::getIdentity();
+        btScalar step = 0;
+        btVector3 angular{0, 0, 0};
+        bool known = false;
+    } turn;
+};
+
+// Bullet's world, but a kinematic body that turns as it did in the last step (most traffic: none
+// at all) reuses that step's angular velocity instead of working it out again from the two bases.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override;
 };
 
 // The sweep-and-prune broadphase, whose rays visit only the boxes of the layers asked for and that
@@ -280,6 +312,7 @@ private:
     int FindPose(const Transform& t, bool& fresh);
     void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
+    static Placement PlacementOf(const Transform& t);
     void AddObject(btCollisionObject* obj, int group, int mask);
     void AddBodyObject(btRigidBody* body, int group, int mask);
     void InsertStandalone(ColliderProxy& p);
@@ -298,7 +331,7 @@ private:
     void SyncBodies(bool consumeMoves);
     void SyncColliders();
     void SyncCollider(ColliderProxy& p, bool moved, bool edited);
-    void PlaceCollider(ColliderProxy& p, const WorldPose& pose, bool settled);
+    void PlaceCollider(ColliderProxy& p, const PoseEntry& entry, bool settled);
     void WriteBack();
     void CollectContacts();
     void Dispatch();
@@ -314,7 +347,7 @@ private:
     std::unique_ptr<RaySweep> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<StepWorld> world_;
 
     ProxyPool<ColliderProxy> colliderPool_{this};
     ProxyPool<BodyProxy> bodyPool_{this};

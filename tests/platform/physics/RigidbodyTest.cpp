@@ -1,6 +1,10 @@
 #include "PhysicsTestScene.h"
 
+#include "platform/physics/PhysicsWorld.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace Velmora::Tests {
 namespace {
@@ -96,6 +100,73 @@ TEST(Rigidbody, KinematicBodiesMoveWhereToldAndPushDynamicOnes) {
     }
     EXPECT_GT(ball->transform().position().z, 6.4f);
     EXPECT_GT(ball->GetComponent<Rigidbody>()->velocity().z, 1);
+}
+
+// The world keeps a kinematic body's last turn and reuses it while the body turns exactly as
+// before; every step must still give the velocities Bullet's own call gives, to the bit.
+TEST(Rigidbody, AKinematicBodysVelocitiesAreBulletsOwnWhetherItTurnsAsBeforeOrNot) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* car = MakeProbe("car", {0, 0, 0});
+    auto* rb = car->GetComponent<Rigidbody>();
+    engine.Step(0.02f);
+    btRigidBody& body = *PhysicsWorld::ProxyOf(*rb)->body;
+    btRigidBody reference(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr));
+    auto sameBits = [](const btVector3& a, const btVector3& b) {
+        return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0;
+    };
+    struct Move {
+        float yaw;         // heading after the step, degrees
+        float dt = 0.02f;  // the step
+        bool jump = false; // game code turns the car to `jumpYaw` before the move
+        float jumpYaw = 0;
+    };
+    // Straight on (the kept turn holds), one turn, straight at the new heading, a steady turn, a
+    // turn the other way, and the same turn again from the same start over a shorter step.
+    std::vector<Move> moves = {{0},
+                               {0},
+                               {0},
+                               {10},
+                               {10},
+                               {10},
+                               {14},
+                               {18},
+                               {22},
+                               {22},
+                               {15},
+                               {15},
+                               {30, 0.02f, true, 15},
+                               {30, 0.01f, true, 15},
+                               {30},
+                               {30, 0.01f}};
+    Vector3 at;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const Move& m = moves[i];
+        if (m.jump) {
+            // Placed by game code, then moved on in the same step.
+            car->transform().SetRotation(Quaternion::Euler(0, m.jumpYaw, 0));
+            PhysicsWorld::Of(engine).SyncTransforms();
+        }
+        at = at + Vector3{0.3f, 0, 1};
+        btTransform start = body.getWorldTransform();
+        rb->MovePosition(at);
+        rb->MoveRotation(Quaternion::Euler(0, m.yaw, 0));
+        engine.fixedDeltaTime = m.dt;
+        engine.Step(m.dt);
+        reference.setInterpolationWorldTransform(start);
+        reference.setWorldTransform(body.getWorldTransform());
+        reference.saveKinematicState(m.dt);
+        SCOPED_TRACE("move " + std::to_string(i));
+        EXPECT_TRUE(sameBits(body.getLinearVelocity(), reference.getLinearVelocity()));
+        EXPECT_TRUE(sameBits(body.getAngularVelocity(), reference.getAngularVelocity()));
+        EXPECT_TRUE(
+            sameBits(body.getInterpolationLinearVelocity(), reference.getInterpolationLinearVelocity()));
+        EXPECT_TRUE(
+            sameBits(body.getInterpolationAngularVelocity(), reference.getInterpolationAngularVelocity()));
+        EXPECT_TRUE(sameBits(body.getInterpolationWorldTransform().getOrigin(),
+                             body.getWorldTransform().getOrigin()));
+    }
+    EXPECT_GT(rb->transform().eulerAngles().y, 29);
 }
 
 TEST(Rigidbody, ATeleportByGameCodeMovesTheBodyAndRemovingItLeavesStaticColliders) {
