@@ -573,7 +573,8 @@ const Json* NamedTemplate(const JsonDocument& doc, std::size_t index, DataReport
 }
 } // namespace
 
-// Template files read and indexed by name, whole documents kept only for files parsed when read.
+// Template files read and indexed by name. A file is kept parsed only when it had to be parsed to
+// be read; of the others each template is parsed on its own when it is built.
 class TemplateFiles {
 public:
     struct File {
@@ -585,6 +586,9 @@ public:
         std::string name;
         std::size_t file;
         std::size_t index; // in the file's list
+        // Where its text stands, in a file not parsed.
+        std::size_t begin = 0, end = 0;
+        int line = 1, column = 1;
     };
 
     std::vector<File> files;
@@ -609,13 +613,14 @@ public:
             };
             if (!parseNow && JsonDocument::ListNames(file.text, "templates", names)) {
                 for (std::size_t i = 0; i < names.size(); ++i) {
-                    if (!taken(names[i].name)) {
-                        Add(names[i].name, f, i);
+                    const JsonDocument::NameAt& n = names[i];
+                    if (!taken(n.name)) {
+                        Add({n.name, f, i, n.begin, n.end, n.line, n.column});
                         continue;
                     }
-                    auto [line, column] = JsonDocument::PositionOfOffset(file.text, names[i].offset);
+                    auto [line, column] = JsonDocument::PositionOfOffset(file.text, n.offset);
                     report.Add({file.path, line, column, TemplatePath(i) + "/name",
-                                "there is already a template named \"" + names[i].name + "\""});
+                                "there is already a template named \"" + n.name + "\""});
                 }
                 continue;
             }
@@ -630,7 +635,7 @@ public:
                     doc->Problem(report, TemplatePath(i) + "/name",
                                  "there is already a template named \"" + name + "\"");
                 else
-                    Add(name, f, i);
+                    Add({name, f, i});
             }
             files.back().doc = std::move(doc);
         }
@@ -641,9 +646,9 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
-    void Add(const std::string& name, std::size_t file, std::size_t index) {
-        byName_.emplace(name, entries.size());
-        entries.push_back({name, file, index});
+    void Add(Entry entry) {
+        byName_.emplace(entry.name, entries.size());
+        entries.push_back(std::move(entry));
     }
     std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> byName_;
 };
@@ -651,8 +656,8 @@ private:
 namespace {
 
 // Builds templates of the files into the engine's library when first needed, so they may use each
-// other in any file order; a template that ends up inside itself is refused. Files not parsed yet
-// are parsed for as long as this build lasts.
+// other in any file order; a template that ends up inside itself is refused. Templates not parsed
+// yet are parsed for as long as this build lasts.
 class TemplateBuild final : public TemplateSource {
 public:
     enum class State { Waiting, Building, Built, Failed };
@@ -660,7 +665,7 @@ public:
     TemplateBuild(Engine& engine, const TemplateFiles& files, DataReport& report, const SceneList* project)
         : engine_(engine), files_(files), report_(report), project_(project),
           states_(files.entries.size(), State::Waiting), roots_(files.entries.size(), nullptr),
-          docs_(files.files.size()), opened_(files.files.size(), false) {
+          docs_(files.entries.size()) {
         // What an earlier build put in the library stays.
         for (GameObject* root : engine.Templates().Roots())
             if (const std::size_t* i = files.Find(root->name); i && states_[*i] == State::Waiting) {
@@ -673,9 +678,9 @@ public:
 
     void Build(std::size_t i) {
         const TemplateFiles::Entry& e = files_.entries[i];
-        const JsonDocument* doc = Document(e.file);
-        const Json* node = doc ? NamedTemplate(*doc, e.index, report_) : nullptr;
-        if (!node || (*node)["name"].get<std::string>() != e.name) {
+        const JsonDocument* doc = nullptr;
+        const Json* node = Parsed(i, doc);
+        if (!node) {
             states_[i] = State::Failed;
             return;
         }
@@ -736,17 +741,21 @@ private:
         return nullptr;
     }
 
-    // Null (with the problem reported once) when the file is no list of templates after all.
-    const JsonDocument* Document(std::size_t f) {
-        const TemplateFiles::File& file = files_.files[f];
-        if (file.doc) return file.doc.get();
-        if (!opened_[f]) {
-            opened_[f] = true;
-            auto doc = std::make_unique<JsonDocument>();
-            if (doc->Parse(file.path, file.text, report_) && CheckTopLevel(*doc, "templates", report_))
-                docs_[f] = std::move(doc);
+    // The template's object and its document; null (reported) when it does not parse.
+    const Json* Parsed(std::size_t i, const JsonDocument*& doc) {
+        const TemplateFiles::Entry& e = files_.entries[i];
+        const TemplateFiles::File& file = files_.files[e.file];
+        if (file.doc) {
+            doc = file.doc.get();
+            return &doc->root()["templates"][e.index];
         }
-        return docs_[f].get();
+        docs_[i] = std::make_unique<JsonDocument>();
+        // Level 2: in the file's list in its top object.
+        if (!docs_[i]->ParsePart(file.path, std::string_view(file.text).substr(e.begin, e.end - e.begin),
+                                 TemplatePath(e.index), 2, e.line, e.column, report_))
+            return nullptr;
+        doc = docs_[i].get();
+        return &doc->root();
     }
 
     std::string Chain(const std::string& name) const {
@@ -766,7 +775,6 @@ private:
     std::vector<State> states_;
     std::vector<GameObject*> roots_;
     std::vector<std::unique_ptr<JsonDocument>> docs_;
-    std::vector<bool> opened_;
     std::vector<std::string> stack_;
 };
 

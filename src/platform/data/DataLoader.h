@@ -31,10 +31,9 @@ public:
 
     // Every templates/*.json of the data folder, read and indexed by name but not built, for scenes to
     // build from: a template goes into an engine's library when a scene of that engine first places or
-    // refers to it, and its file is parsed then, so a race never builds (nor parses) the run's track.
-    // Problems reported now: unreadable files, names missing or given twice, and everything of a file
-    // laid out so that its names cannot be told without parsing it (it is parsed at once). The
-    // problems of a template itself come when a scene needs it, in that scene's report.
+    // refers to it, and only then is its text parsed, so a race never builds the run's track. Reported
+    // now: unreadable files, files that are no JSON or no list of named templates, names given twice.
+    // The problems of a template itself come when a scene needs it, in that scene's report.
     static std::shared_ptr<TemplateFiles> ReadTemplateFiles(const std::string& dataDir, DataReport& report);
     static std::shared_ptr<TemplateFiles> ReadTemplateTexts(std::vector<FileText> files, DataReport& report);
     // Builds every template of `files` the engine's library does not hold yet.

@@ -1,6 +1,8 @@
 #include "platform/data/JsonDocument.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 namespace Velmora::Platform {
@@ -58,31 +60,333 @@ int Hex(char c) {
     return -1;
 }
 
-void SkipSpace(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() &&
-           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+// Walks a text as the parser would, checking that it is JSON without building anything.
+class Checker {
+public:
+    explicit Checker(std::string_view text) : pos(Start(text)), text_(text) {}
+
+    std::size_t pos;
+    int line = 1;
+    std::size_t lineStart = 0;
+
+    void Space() {
+        for (; pos < text_.size(); ++pos) {
+            char c = text_[pos];
+            if (c == ' ') continue;
+            if (c == '\n') {
+                ++line;
+                lineStart = pos + 1;
+            } else if (c != '\t' && c != '\r') {
+                return;
+            }
+        }
+    }
+    bool Take(char c) {
+        Space();
+        if (pos >= text_.size() || text_[pos] != c) return false;
+        ++pos;
+        return true;
+    }
+    bool At(char c) {
+        Space();
+        return pos < text_.size() && text_[pos] == c;
+    }
+    bool AtEnd() {
+        Space();
+        return pos == text_.size();
+    }
+
+    bool Value(int depth) {
+        if (depth > JsonDocument::MaxDepth) return false;
+        Space();
+        if (pos >= text_.size()) return false;
+        switch (text_[pos]) {
+        case '{':
+            return Object([&](const std::string&) { return Value(depth + 1); });
+        case '[':
+            return List([&] { return Value(depth + 1); });
+        case '"':
+            return String(nullptr);
+        case 't':
+            return Word("true");
+        case 'f':
+            return Word("false");
+        case 'n':
+            return Word("null");
+        default:
+            return Number();
+        }
+    }
+
+    // `member(key)` reads each member's value.
+    template <typename Member> bool Object(Member&& member) {
+        if (!Take('{')) return false;
+        if (Take('}')) return true;
+        std::string key;
+        do {
+            key.clear();
+            if (!At('"') || !String(&key) || !Take(':')) return false;
+            if (!member(key)) return false;
+        } while (Take(','));
+        return Take('}');
+    }
+
+    template <typename Item> bool List(Item&& item) {
+        if (!Take('[')) return false;
+        if (Take(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (Take(','));
+        return Take(']');
+    }
+
+    bool String(std::string* out) {
+        ++pos; // opening quote
+        while (pos < text_.size()) {
+            std::size_t run = pos;
+            while (pos < text_.size() && Plain(text_[pos])) ++pos;
+            if (out) out->append(text_.substr(run, pos - run));
+            if (pos >= text_.size()) return false;
+            auto c = static_cast<unsigned char>(text_[pos]);
+            if (c == '"') {
+                ++pos;
+                return true;
+            }
+            if (c == '\\') {
+                if (!Escape(out)) return false;
+                continue;
+            }
+            std::size_t n = c < 0x80 ? 0 : Utf8Length();
+            if (n == 0) return false;
+            if (out) out->append(text_.substr(pos, n));
+            pos += n;
+        }
+        return false;
+    }
+
+private:
+    // ASCII that stands for itself in a string.
+    static bool Plain(char c) {
+        auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b < 0x80 && b != '"' && b != '\\';
+    }
+
+    bool Word(std::string_view word) {
+        if (text_.substr(pos, word.size()) != word) return false;
+        pos += word.size();
+        return true;
+    }
+
+    bool Number() {
+        std::size_t start = pos;
+        auto digits = [&] {
+            std::size_t from = pos;
+            while (pos < text_.size() && text_[pos] >= '0' && text_[pos] <= '9') ++pos;
+            return pos > from;
+        };
+        if (pos < text_.size() && text_[pos] == '-') ++pos;
+        if (pos < text_.size() && text_[pos] == '0')
+            ++pos;
+        else if (!digits())
+            return false;
+        if (pos < text_.size() && text_[pos] == '.') {
+            ++pos;
+            if (!digits()) return false;
+        }
+        bool exponent = pos < text_.size() && (text_[pos] == 'e' || text_[pos] == 'E');
+        if (exponent) {
+            ++pos;
+            if (pos < text_.size() && (text_[pos] == '+' || text_[pos] == '-')) ++pos;
+            if (!digits()) return false;
+        }
+        // Only these can be too large for a double, which the parser refuses.
+        if (exponent || pos - start > 300) {
+            std::string token(text_.substr(start, pos - start));
+            if (!std::isfinite(std::strtod(token.c_str(), nullptr))) return false;
+        }
+        return true;
+    }
+
+    bool Hex4(unsigned& cp) {
+        if (pos + 4 > text_.size()) return false;
+        cp = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = Hex(text_[pos++]);
+            if (h < 0) return false;
+            cp = cp * 16 + static_cast<unsigned>(h);
+        }
+        return true;
+    }
+
+    bool Escape(std::string* out) {
+        if (++pos >= text_.size()) return false;
+        char e = text_[pos++];
+        if (auto i = std::string_view("\"\\/bfnrt").find(e); i != std::string_view::npos) {
+            if (out) *out += "\"\\/\b\f\n\r\t"[i];
+            return true;
+        }
+        unsigned cp = 0;
+        if (e != 'u' || !Hex4(cp) || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned low = 0;
+            if (text_.substr(pos, 2) != "\\u") return false;
+            pos += 2;
+            if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (out) AppendUtf8(*out, cp);
+        return true;
+    }
+
+    // Bytes of the well-formed UTF-8 sequence at pos; 0 when there is none.
+    std::size_t Utf8Length() const {
+        auto at = [&](std::size_t i) {
+            return pos + i < text_.size() ? static_cast<unsigned char>(text_[pos + i]) : 0u;
+        };
+        auto in = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+        unsigned c = at(0);
+        if (in(c, 0xC2, 0xDF)) return in(at(1), 0x80, 0xBF) ? 2 : 0;
+        if (in(c, 0xE0, 0xEF)) {
+            bool second = in(at(1), c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF);
+            return second && in(at(2), 0x80, 0xBF) ? 3 : 0;
+        }
+        if (in(c, 0xF0, 0xF4)) {
+            bool second = in(at(1), c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF);
+            return second && in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    std::string_view text_;
+};
+} // namespace
+
+bool JsonDocument::ListNames(std::string_view text, std::string_view listKey, std::vector<NameAt>& out) {
+    out.clear();
+    Checker c(text);
+    // The top object is level 0, the list level 1, its objects level 2.
+    auto item = [&] {
+        c.Space();
+        out.push_back({"", std::string::npos, c.pos, 0, c.line, static_cast<int>(c.pos - c.lineStart) + 1});
+        std::size_t n = out.size() - 1;
+        bool good = c.Object([&](const std::string& key) {
+            if (key != "name") return c.Value(3);
+            if (out[n].offset != std::string::npos || !c.At('"')) return false;
+            out[n].offset = c.pos;
+            return c.String(&out[n].name) && !out[n].name.empty();
+        });
+        out[n].end = c.pos;
+        return good && out[n].offset != std::string::npos;
+    };
+    bool listed = false;
+    bool good = c.Object([&](const std::string& key) {
+        if (key == "comment") return c.Value(1);
+        if (key != listKey || listed) return false;
+        listed = true;
+        return c.List(item);
+    });
+    return good && listed && c.AtEnd();
+}
+
+std::string JsonDocument::Child(const std::string& path, std::string_view key) {
+    std::string s = path + "/";
+    for (char c : key) {
+        if (c == '~')
+            s += "~0";
+        else if (c == '/')
+            s += "~1";
+        else
+            s += c;
+    }
+    return s;
+}
+
+std::string JsonDocument::Child(const std::string& path, std::size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& report) {
+    return ParsePart(std::move(file), text, "", 0, 1, 1, report);
+}
+
+bool JsonDocument::ParsePart(std::string file, std::string_view text, std::string path, int depth, int line,
+                             int column, DataReport& report) {
+    file_ = std::move(file);
+    text_.assign(text);
+    path_ = std::move(path);
+    depth_ = depth;
+    line_ = line;
+    column_ = column;
+    offsets_.clear();
+    indexed_ = false;
+    root_ = Json();
+    try {
+        root_ = Json::parse(text_);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // nlohmann prefixes its own id and position; keep just the explanation.
+        if (auto colon = what.find("column "); colon != std::string::npos)
+            if (auto sep = what.find(": ", colon); sep != std::string::npos) what = what.substr(sep + 2);
+        auto [line, column] = PositionOfOffset(e.byte > 0 ? e.byte - 1 : 0);
+        report.Add({file_, line, column, "", "not valid JSON: " + what});
+        return false;
+    } catch (const Json::exception& e) {
+        // A number too large for a double, say; nlohmann gives no offset, so find the token.
+        std::string what = e.what();
+        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        int line = 0, column = 0;
+        if (auto q = what.find('\''); q != std::string::npos) {
+            std::string token = what.substr(q + 1, what.rfind('\'') - q - 1);
+            if (auto at = text_.find(token); !token.empty() && at != std::string::npos)
+                std::tie(line, column) = PositionOfOffset(at);
+        }
+        report.Add({file_, line, column, "", "not valid JSON: " + what});
+        return false;
+    }
+    if (depth_ + MaxOpenContainers(text_) <= MaxDepth) return true;
+    // Too deep, or an empty list just at the limit: the walk tells which, and where.
+    std::size_t pos = Start(text_);
+    if (!Scan(pos, path_, depth_)) {
+        auto [line, column] = PositionOfOffset(pos);
+        report.Add(
+            {file_, line, column, "", "nested more than " + std::to_string(MaxDepth) + " levels deep"});
+        root_ = Json();
+        return false;
+    }
+    return true;
+}
+
+void JsonDocument::IndexPositions() const {
+    if (indexed_) return;
+    indexed_ = true;
+    std::size_t pos = Start(text_);
+    Scan(pos, path_, depth_);
+}
+
+void JsonDocument::SkipSpace(std::size_t& pos) const {
+    while (pos < text_.size() &&
+           (text_[pos] == ' ' || text_[pos] == '\t' || text_[pos] == '\n' || text_[pos] == '\r'))
         ++pos;
 }
 
-// False when the string does not end.
-bool ScanString(std::string_view text, std::size_t& pos, std::string* out) {
+bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
     ++pos; // opening quote
-    while (pos < text.size() && text[pos] != '"') {
-        char c = text[pos++];
+    while (pos < text_.size() && text_[pos] != '"') {
+        char c = text_[pos++];
         if (c != '\\') {
             if (out) *out += c;
             continue;
         }
-        if (pos >= text.size()) return false;
-        char e = text[pos++];
+        if (pos >= text_.size()) return false;
+        char e = text_[pos++];
         if (e == 'u') {
             unsigned cp = 0;
-            for (int i = 0; i < 4 && pos < text.size(); ++i)
-                cp = cp * 16 + static_cast<unsigned>(Hex(text[pos++]));
-            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text.size() && text[pos] == '\\' &&
-                text[pos + 1] == 'u') {
+            for (int i = 0; i < 4 && pos < text_.size(); ++i)
+                cp = cp * 16 + static_cast<unsigned>(Hex(text_[pos++]));
+            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text_.size() && text_[pos] == '\\' &&
+                text_[pos + 1] == 'u') {
                 unsigned lo = 0;
-                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text[pos + 2 + i]));
+                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text_[pos + 2 + i]));
                 pos += 6;
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
             }
@@ -111,199 +415,47 @@ bool ScanString(std::string_view text, std::size_t& pos, std::string* out) {
         }
     }
     ++pos; // closing quote
-    return pos <= text.size();
-}
-
-bool Take(std::string_view text, std::size_t& pos, char c) {
-    SkipSpace(text, pos);
-    if (pos >= text.size() || text[pos] != c) return false;
-    ++pos;
     return true;
-}
-
-bool Next(std::string_view text, std::size_t& pos, char c) {
-    SkipSpace(text, pos);
-    return pos < text.size() && text[pos] == c;
-}
-
-// Steps over one value without checking it.
-bool SkipValue(std::string_view text, std::size_t& pos) {
-    SkipSpace(text, pos);
-    if (pos >= text.size()) return false;
-    char c = text[pos];
-    if (c == '"') return ScanString(text, pos, nullptr);
-    if (c == '{' || c == '[') {
-        int open = 0;
-        while (pos < text.size()) {
-            char d = text[pos];
-            if (d == '"') {
-                if (!ScanString(text, pos, nullptr)) return false;
-                continue;
-            }
-            ++pos;
-            if (d == '{' || d == '[')
-                ++open;
-            else if ((d == '}' || d == ']') && --open == 0)
-                return true;
-        }
-        return false;
-    }
-    std::size_t start = pos;
-    while (pos < text.size() && std::string_view(",]} \t\n\r").find(text[pos]) == std::string_view::npos)
-        ++pos;
-    return pos > start;
-}
-
-// The members of an object, one call of `member` (key, where its value starts) for each; the
-// callback steps over the value.
-template <typename Member> bool ScanObject(std::string_view text, std::size_t& pos, Member&& member) {
-    if (!Take(text, pos, '{')) return false;
-    if (Take(text, pos, '}')) return true;
-    std::string key;
-    do {
-        key.clear();
-        if (!Next(text, pos, '"') || !ScanString(text, pos, &key) || !Take(text, pos, ':')) return false;
-        SkipSpace(text, pos);
-        if (!member(key, pos)) return false;
-    } while (Take(text, pos, ','));
-    return Take(text, pos, '}');
-}
-} // namespace
-
-bool JsonDocument::ListNames(std::string_view text, std::string_view listKey, std::vector<NameAt>& out) {
-    out.clear();
-    std::size_t pos = Start(text);
-    auto item = [&](const std::string& key, std::size_t& at) {
-        if (key != "name") return SkipValue(text, at);
-        if (out.back().offset != std::string::npos || !Next(text, at, '"')) return false;
-        out.back().offset = at;
-        return ScanString(text, at, &out.back().name) && !out.back().name.empty();
-    };
-    auto list = [&](std::size_t& at) {
-        if (!Take(text, at, '[')) return false;
-        if (Take(text, at, ']')) return true;
-        do {
-            out.push_back({"", std::string::npos});
-            if (!ScanObject(text, at, item) || out.back().offset == std::string::npos) return false;
-        } while (Take(text, at, ','));
-        return Take(text, at, ']');
-    };
-    bool listed = false;
-    auto top = [&](const std::string& key, std::size_t& at) {
-        if (key == "comment") return SkipValue(text, at);
-        if (key != listKey || listed) return false;
-        listed = true;
-        return list(at);
-    };
-    if (!ScanObject(text, pos, top) || !listed) return false;
-    SkipSpace(text, pos);
-    return pos == text.size();
-}
-
-std::string JsonDocument::Child(const std::string& path, std::string_view key) {
-    std::string s = path + "/";
-    for (char c : key) {
-        if (c == '~')
-            s += "~0";
-        else if (c == '/')
-            s += "~1";
-        else
-            s += c;
-    }
-    return s;
-}
-
-std::string JsonDocument::Child(const std::string& path, std::size_t index) {
-    return path + "/" + std::to_string(index);
-}
-
-bool JsonDocument::Parse(std::string file, std::string_view text, DataReport& report) {
-    file_ = std::move(file);
-    text_.assign(text);
-    offsets_.clear();
-    indexed_ = false;
-    root_ = Json();
-    try {
-        root_ = Json::parse(text_);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // nlohmann prefixes its own id and position; keep just the explanation.
-        if (auto colon = what.find("column "); colon != std::string::npos)
-            if (auto sep = what.find(": ", colon); sep != std::string::npos) what = what.substr(sep + 2);
-        auto [line, column] = PositionOfOffset(e.byte > 0 ? e.byte - 1 : 0);
-        report.Add({file_, line, column, "", "not valid JSON: " + what});
-        return false;
-    } catch (const Json::exception& e) {
-        // A number too large for a double, say; nlohmann gives no offset, so find the token.
-        std::string what = e.what();
-        if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        int line = 0, column = 0;
-        if (auto q = what.find('\''); q != std::string::npos) {
-            std::string token = what.substr(q + 1, what.rfind('\'') - q - 1);
-            if (auto at = text_.find(token); !token.empty() && at != std::string::npos)
-                std::tie(line, column) = PositionOfOffset(at);
-        }
-        report.Add({file_, line, column, "", "not valid JSON: " + what});
-        return false;
-    }
-    if (MaxOpenContainers(text_) <= MaxDepth) return true;
-    // Too deep, or an empty list just at the limit: the walk tells which, and where.
-    std::size_t pos = Start(text_);
-    if (!Scan(pos, "", 0)) {
-        auto [line, column] = PositionOfOffset(pos);
-        report.Add(
-            {file_, line, column, "", "nested more than " + std::to_string(MaxDepth) + " levels deep"});
-        root_ = Json();
-        return false;
-    }
-    return true;
-}
-
-void JsonDocument::IndexPositions() const {
-    if (indexed_) return;
-    indexed_ = true;
-    std::size_t pos = Start(text_);
-    Scan(pos, "", 0);
 }
 
 // The text is known to be valid JSON here, so the walk only needs to find where values start.
 bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) const {
     if (depth > MaxDepth) return false;
-    SkipSpace(text_, pos);
+    SkipSpace(pos);
     if (pos >= text_.size()) return true;
     offsets_.emplace(path, pos);
     char c = text_[pos];
     if (c == '{') {
         ++pos;
-        SkipSpace(text_, pos);
+        SkipSpace(pos);
         if (pos < text_.size() && text_[pos] == '}') {
             ++pos;
             return true;
         }
         while (pos < text_.size()) {
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             std::string key;
-            ScanString(text_, pos, &key);
-            SkipSpace(text_, pos);
+            ScanString(pos, &key);
+            SkipSpace(pos);
             ++pos; // ':'
             if (!Scan(pos, Child(path, key), depth + 1)) return false;
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             if (pos < text_.size() && text_[pos++] == '}') break;
         }
     } else if (c == '[') {
         ++pos;
-        SkipSpace(text_, pos);
+        SkipSpace(pos);
         if (pos < text_.size() && text_[pos] == ']') {
             ++pos;
             return true;
         }
         for (std::size_t i = 0; pos < text_.size(); ++i) {
             if (!Scan(pos, Child(path, i), depth + 1)) return false;
-            SkipSpace(text_, pos);
+            SkipSpace(pos);
             if (pos < text_.size() && text_[pos++] == ']') break;
         }
     } else if (c == '"') {
-        ScanString(text_, pos, nullptr);
+        ScanString(pos, nullptr);
     } else {
         while (pos < text_.size() && text_[pos] != ',' && text_[pos] != '}' && text_[pos] != ']' &&
                text_[pos] != ' ' && text_[pos] != '\n' && text_[pos] != '\r' && text_[pos] != '\t')
@@ -313,12 +465,12 @@ bool JsonDocument::Scan(std::size_t& pos, const std::string& path, int depth) co
 }
 
 std::pair<int, int> JsonDocument::PositionOfOffset(std::size_t offset) const {
-    return PositionOfOffset(text_, offset);
+    return PositionOfOffset(text_, offset, line_, column_);
 }
 
-std::pair<int, int> JsonDocument::PositionOfOffset(std::string_view text, std::size_t offset) {
+std::pair<int, int> JsonDocument::PositionOfOffset(std::string_view text, std::size_t offset, int line,
+                                                   int column) {
     if (offset > text.size()) offset = text.size();
-    int line = 1, column = 1;
     for (std::size_t i = 0; i < offset; ++i) {
         if (text[i] == '\n') {
             ++line;

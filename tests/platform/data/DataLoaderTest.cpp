@@ -418,36 +418,43 @@ TEST_F(TemplatesOnUse, OnlyWhatASceneUsesIsBuiltAcrossFilesAndOrder) {
     }
 }
 
-TEST_F(TemplatesOnUse, AFileProblemIsReportedWhenItsTemplateIsUsed) {
-    Read({{"good.json", R"({"templates": [{"name": "Fine"}]})"},
-          {"broken.json",
-           "{\"templates\": [\n  {\"name\": \"Broken\", \"components\": {\"DataProbe\": {\"lanes\": 0}}}]}"},
-          {"bad.json", "{\"templates\": [{\"name\": \"Bad\"},\n  {\"name\": \"Worse\", \"active\": tru}]}"}});
-    ASSERT_TRUE(report.ok()) << "unused problems are not looked for: " << report.ToString();
+TEST_F(TemplatesOnUse, ATemplatesProblemsAreReportedWhenItIsUsed) {
+    const std::vector<DataLoader::FileText> texts = {
+        {"good.json", R"({"templates": [{"name": "Fine"}, {"name": "Odd", "active": "yes"}]})"},
+        {"broken.json", "{\"templates\": [{\"name\": \"Spare\"},\n  {\"name\": \"Broken\",\n"
+                        "   \"components\": {\"DataProbe\": {\"lanes\": 0, \"mood\": \"Happy\"}}}]}"},
+        // Not JSON: reported when read, and none of its templates is there.
+        {"bad.json", "{\"templates\": [{\"name\": \"Bad\"},\n  {\"name\": \"Worse\", \"active\": tru}]}"}};
+    Read(texts);
+    EXPECT_EQ(report.ToString(), "bad.json:2:34: not valid JSON: syntax error while parsing value - invalid "
+                                 "literal; last read: '\"active\": tru}'\n");
+    report = DataReport();
     ASSERT_TRUE(Use("Fine")) << report.ToString();
-    EXPECT_TRUE(report.ok()) << report.ToString();
+    EXPECT_TRUE(report.ok()) << "a template not used is not looked at: " << report.ToString();
 
     EXPECT_FALSE(Use("Broken"));
-    EXPECT_TRUE(report.Contains("broken.json:2:")) << report.ToString();
     EXPECT_TRUE(
-        report.Contains("/templates/0/components/DataProbe/lanes: expected a whole number from 1 to 3"))
-        << report.ToString();
-    EXPECT_TRUE(report.Contains("scene.json:1:"));
-    EXPECT_TRUE(report.Contains("/objects/0/template: template \"Broken\" has problems of its own"))
+        report.Contains("scene.json:1:27: /objects/0/template: template \"Broken\" has problems of its own"))
         << report.ToString();
     EXPECT_FALSE(Template("Broken"));
+    EXPECT_TRUE(Template("Fine"));
+    // Each problem placed in its file just as a load of the whole library places it.
+    Engine other;
+    DataReport whole;
+    DataLoader::LoadTemplateTexts(other, texts, nullptr, whole);
+    std::vector<std::string> broken;
+    for (const DataProblem& p : whole.problems()) {
+        if (p.file == "broken.json") broken.push_back(p.ToString());
+    }
+    ASSERT_EQ(broken.size(), 2u) << whole.ToString();
+    EXPECT_EQ(broken[0], "broken.json:3:42: /templates/1/components/DataProbe/lanes: expected a whole number "
+                         "from 1 to 3, found 0");
+    for (const std::string& line : broken) EXPECT_TRUE(report.Contains(line)) << report.ToString();
+    EXPECT_EQ(report.size(), 3u) << report.ToString();
 
-    // The file is no JSON: a template of it that is fine on its own is refused too, as the file is.
     report = DataReport();
     EXPECT_FALSE(Use("Bad"));
-    EXPECT_TRUE(report.Contains("bad.json:2:")) << report.ToString();
-    EXPECT_TRUE(report.Contains("not valid JSON")) << report.ToString();
-    EXPECT_TRUE(report.Contains("template \"Bad\" has problems of its own")) << report.ToString();
-    EXPECT_EQ(report.size(), 2u) << report.ToString();
-
-    report = DataReport();
-    EXPECT_FALSE(Use("Ghost"));
-    EXPECT_TRUE(report.Contains("/objects/0/template: no template named \"Ghost\"")) << report.ToString();
+    EXPECT_TRUE(report.Contains("/objects/0/template: no template named \"Bad\"")) << report.ToString();
 }
 
 TEST_F(TemplatesOnUse, NamesAreCheckedWhenReadAndTheFirstOfTwoIsKept) {
@@ -514,10 +521,71 @@ TEST(JsonNames, ListNamesReadsNamesWithoutParsing) {
         ASSERT_EQ(JsonDocument::ListNames(c.text, "templates", found), c.good);
         if (!c.good) continue;
         ASSERT_EQ(found.size(), c.names.size());
+        std::string_view text(c.text);
         for (std::size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i].name, c.names[i]);
-            EXPECT_EQ(std::string_view(c.text).at(found[i].offset), '"');
+            const JsonDocument::NameAt& n = found[i];
+            EXPECT_EQ(n.name, c.names[i]);
+            EXPECT_EQ(text.at(n.offset), '"');
+            EXPECT_EQ(text.at(n.begin), '{');
+            EXPECT_EQ(text.at(n.end - 1), '}');
+            EXPECT_EQ(std::make_pair(n.line, n.column), JsonDocument::PositionOfOffset(text, n.begin));
         }
+    }
+}
+
+TEST(JsonNames, ListNamesTakesWhatTheParserTakes) {
+    const std::string values[] = {"true",
+                                  "false",
+                                  "null",
+                                  "tru",
+                                  "nul",
+                                  "truex",
+                                  "0",
+                                  "-0",
+                                  "01",
+                                  "-",
+                                  "1.",
+                                  ".5",
+                                  "1.5e",
+                                  "-12.5E+3",
+                                  "1e400",
+                                  "-1e-400",
+                                  std::string(400, '9'),
+                                  "\"tab\there\"",
+                                  "\"\\x\"",
+                                  "\"\\/\\b\\f\\n\\r\\t\"",
+                                  "\"\\u00e9\"",
+                                  "\"\\u00g9\"",
+                                  "\"\\ud83d\\ude00\"",
+                                  "\"\\udc00\"",
+                                  "\"\\ud83d\"",
+                                  "\"\\ud83d\\u0041\"",
+                                  "\"\xC3\xA9\"",
+                                  "\"\xC0\x80\"",
+                                  "\"\xED\xA0\x80\"",
+                                  "\"\xF4\x90\x80\x80\"",
+                                  "\"\xE2\x82\"",
+                                  "\"\xF0\x9F\x98\x80\"",
+                                  std::string("\"a\0b\"", 5),
+                                  "[1,]",
+                                  "[1 2]",
+                                  "{\"a\": 1,}",
+                                  "{\"a\" 1}",
+                                  "{1: 2}",
+                                  "[]",
+                                  "{}",
+                                  "[[], {\"a\": [null]}]",
+                                  std::string(125, '[') + std::string(125, ']'),
+                                  std::string(126, '[') + std::string(126, ']'),
+                                  std::string(125, '[') + "1" + std::string(125, ']'),
+                                  std::string(124, '[') + "{\"a\": 1}" + std::string(124, ']')};
+    for (const std::string& v : values) {
+        std::string text = "{\"templates\": [{\"name\": \"A\", \"v\": " + v + "}]}";
+        SCOPED_TRACE(text.substr(0, 80));
+        DataReport report;
+        bool parses = JsonDocument().Parse("t.json", text, report);
+        std::vector<JsonDocument::NameAt> found;
+        EXPECT_EQ(JsonDocument::ListNames(text, "templates", found), parses) << report.ToString();
     }
 }
 

@@ -270,12 +270,16 @@ void CarController::OnLateUpdate() {
     for (int i = 0; i < 4; ++i) {
         Transform* w = vehicle_->wheels[i];
         if (!w) continue;
-        // Placing the wheel also forgets its ground contact; keep what the last step found.
-        btWheelInfo::RaycastInfo found = car.getWheelInfo(i).m_raycastInfo;
-        car.updateWheelTransform(i, false);
+        // The wheel hangs below its mounting point as the body stands now, as far as the last step found
+        // the suspension reaching. Only the place is wanted (the turn follows below), and working it out
+        // forgets the wheel's ground contact: keep what the last step found.
         btWheelInfo& info = car.getWheelInfo(i);
+        btWheelInfo::RaycastInfo found = info.m_raycastInfo;
+        car.updateWheelTransformsWS(info, false);
+        const btWheelInfo::RaycastInfo& now = info.m_raycastInfo;
+        btVector3 centre = now.m_hardPointWS + now.m_wheelDirectionWS * now.m_suspensionLength;
         info.m_raycastInfo = found;
-        w->SetPosition(PhysicsWorld::FromBt(info.m_worldTransform.getOrigin()));
+        w->SetPosition(PhysicsWorld::FromBt(centre));
         w->SetRotation(body * Quaternion::Euler(info.m_rotation * Mathf::Rad2Deg, steerAngle_ * (i < 2), 0));
     }
 }
