@@ -138,14 +138,7 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
     int parentIndex = -1;
     if (parent) {
         const PoseEntry& e = poses_[static_cast<std::size_t>(index)];
-        int slot = e.parent == parent ? e.parentSlot : -1;
-        // Most often a sibling brought the parent up to date already: what the call would find.
-        if (slot >= 0 && static_cast<std::size_t>(slot) < poses_.size() &&
-            poses_[static_cast<std::size_t>(slot)].key == parent &&
-            poses_[static_cast<std::size_t>(slot)].stamp == stamp_)
-            parentIndex = slot;
-        else
-            parentIndex = EvalPose(*parent, slot);
+        parentIndex = PoseNow(*parent, e.parent == parent ? e.parentSlot : -1);
     }
     // The recursion may have moved the entries: index, never hold references across it.
     PoseEntry& e = poses_[static_cast<std::size_t>(index)];
@@ -350,7 +343,7 @@ void PhysicsWorld::PlaceCollider(ColliderProxy& p, const PoseEntry& entry, bool 
     if (p.transform == bp.transform) {
         local = btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(pose.scale, center)));
     } else {
-        bp.poseSlot = EvalPose(*bp.transform, bp.poseSlot);
+        bp.poseSlot = PoseNow(*bp.transform, bp.poseSlot);
         const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
         // bodyT.inverse() * ShapePlacement(pose, center), its bases kept while both rotations hold.
         ColliderProxy::CarriedTurn& turn = p.carriedTurn;

@@ -317,6 +317,15 @@ private:
     // Index into poses_ of the transform's entry, brought up to date for this sync; `hint` is the
     // index the caller had last time.
     int EvalPose(const Transform& t, int hint);
+    // The same, sparing the call where the entry at `hint` is already up to date: a parent's or a
+    // body's, which a sibling or a carried collider brought so.
+    int PoseNow(const Transform& t, int hint) {
+        if (hint >= 0 && static_cast<std::size_t>(hint) < poses_.size() &&
+            poses_[static_cast<std::size_t>(hint)].key == &t &&
+            poses_[static_cast<std::size_t>(hint)].stamp == stamp_)
+            return hint;
+        return EvalPose(t, hint);
+    }
     int FindPose(const Transform& t, bool& fresh);
     void RehashPoses(std::size_t slots);
     static WorldPose ComputePose(const Transform& t);
