@@ -196,7 +196,7 @@ float Autopilot::Worth(const Road& road, const Moves& moves, int aimed, const Pl
     for (const SeenCar& c : road[std::size_t(moves.last)]) {
         float reach = halfLength_ + c.halfLength;
         if (c.z + c.speed * arrives - run.along(arrives) <= reach)
-            continue; // passed on the way: checked apart
+            continue; // passed on the way: Clear looks at that
         for (float s = arrives; s < horizon; s += 0.25f) {
             if (c.z + c.speed * s - run.along(s) < reach + followGap) {
                 progress = run.along(s) + c.speed * (horizon - s);

@@ -42,8 +42,9 @@ void LaneChanges::OnStart() {
 
 void LaneChanges::OnFixedUpdate() {
     const float dt = Time::fixedDeltaTime();
+    const Scene* scene = &gameObject().scene();
     for (TrafficLane* c : TrafficLane::OnTheRoad())
-        if (c->moving() && &c->gameObject().scene() == &gameObject().scene()) c->Advance(dt);
+        if (c->moving() && &c->gameObject().scene() == scene) c->Advance(dt);
     if (!car_) return;
     // The race is over at the crash: the road calms down.
     if (Manager_Game::instance && Manager_Game::instance->crashed()) return;
