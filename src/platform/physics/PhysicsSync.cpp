@@ -352,8 +352,17 @@ void PhysicsWorld::PlaceCollider(ColliderProxy& p, const PoseEntry& entry, bool 
     } else {
         bp.poseSlot = EvalPose(*bp.transform, bp.poseSlot);
         const WorldPose& bodyPose = poses_[static_cast<std::size_t>(bp.poseSlot)].pose;
-        btTransform bodyT(ToBt(bodyPose.rotation), ToBt(bodyPose.position));
-        local = bodyT.inverse() * ShapePlacement(pose, center);
+        // bodyT.inverse() * ShapePlacement(pose, center), its bases kept while both rotations hold.
+        ColliderProxy::CarriedTurn& turn = p.carriedTurn;
+        if (!turn.known || !SameBits(turn.body, bodyPose.rotation) || !SameBits(turn.self, pose.rotation)) {
+            turn.body = bodyPose.rotation;
+            turn.self = pose.rotation;
+            turn.bodyBasis = btMatrix3x3(ToBt(bodyPose.rotation));
+            turn.local = turn.bodyBasis.transpose() * btMatrix3x3(ToBt(pose.rotation));
+            turn.known = true;
+        }
+        btTransform inverse = btTransform(turn.bodyBasis, ToBt(bodyPose.position)).inverse();
+        local = btTransform(turn.local, inverse(ToBt(pose.TransformPoint(center))));
     }
     // The same basis to the bit is the same rotation, which spares working both rotations out.
     if (local.getOrigin() == p.local.getOrigin() &&

@@ -113,6 +113,14 @@ struct alignas(64) ColliderProxy {
     std::unique_ptr<btCollisionObject> spare;
     // The body whose compound holds this collider's shape, which may lag behind `body`.
     BodyProxy* inCompound = nullptr;
+    // A carried collider's turn within its body as last worked out: the two world rotations it
+    // came from, the body's basis and the collider's basis within the body. The same rotations
+    // give the same bases, so only the position within the body is worked out again.
+    struct CarriedTurn {
+        Quaternion body, self;
+        btMatrix3x3 bodyBasis = btMatrix3x3::getIdentity(), local = btMatrix3x3::getIdentity();
+        bool known = false;
+    } carriedTurn;
     int parkedAt = -1; // index in the world's list of disabled colliders
     ObjectTag tag;
 };

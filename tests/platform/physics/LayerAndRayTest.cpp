@@ -349,6 +349,46 @@ TEST(CarriedColliders, TurnedParentsTurnTheirCollidersTheEngineWay) {
 namespace Velmora::Tests {
 namespace {
 
+// A carried collider keeps the turn it worked out within its body while both rotations hold; a
+// turn must still show, and a move of the body alone must still carry it along.
+TEST(CarriedColliders, ABodysColliderFollowsTurnsOfItselfAndOfTheBody) {
+    PhysicsTestGuard guard;
+    Engine engine;
+    GameObject* car = GameObject::Create("car");
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    rb->SetUseGravity(false);
+    GameObject* plank = MakeBox("plank", {0, 0, 0}, {0.5f, 0.5f, 4}, false, 0, &car->transform());
+    plank->transform().SetLocalPosition({0, 0, 3});
+    RaycastHit hit;
+    // Whether a ray straight down through (x, z) meets the plank.
+    auto meets = [&](float x, float z) {
+        return Physics::Raycast({x, 5, z}, {0, -1, 0}, hit) && hit.gameObject() == plank;
+    };
+    Steps(engine, 3);
+    EXPECT_TRUE(meets(0, 4.5f));
+    EXPECT_FALSE(meets(1.5f, 3));
+    // The car moves, turned as it was: the plank comes along, along z.
+    rb->MovePosition({10, 0, 0});
+    Steps(engine, 2);
+    EXPECT_TRUE(meets(10, 4.5f));
+    EXPECT_FALSE(meets(11.5f, 3));
+    // Turned within the car: the plank lies across.
+    plank->transform().SetLocalEulerAngles({0, 90, 0});
+    Steps(engine, 2);
+    EXPECT_TRUE(meets(11.5f, 3));
+    EXPECT_FALSE(meets(10, 4.5f));
+    rb->MovePosition({20, 0, 0});
+    Steps(engine, 2);
+    EXPECT_TRUE(meets(21.5f, 3));
+    EXPECT_FALSE(meets(20, 4.5f));
+    // The car turns a quarter: its plank, at (3, 0, 0) from it now, lies along z again.
+    rb->MoveRotation(Quaternion::Euler(0, 90, 0));
+    Steps(engine, 2);
+    EXPECT_TRUE(meets(23, 1.5f));
+    EXPECT_FALSE(meets(24.5f, 0));
+}
+
 TEST(CarriedColliders, LocalMovesReparentingAndFieldChangesAreAllSeen) {
     PhysicsTestGuard guard;
     Engine engine;
