@@ -58,6 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataLoader::LoadTemplateTexts(engine, {{"t.json", std::string(templates)}}, nullptr, report);
     auto loaded = DataLoader::LoadSceneText(engine, "s.json", scene, "Fuzz", 0, nullptr, report);
     for (const auto& p : report.problems()) (void)p.ToString();
+    {
+        // Templates built when the scene needs them make the same scene, or refuse it just the same.
+        Engine other;
+        DataReport onUse;
+        auto files = DataLoader::ReadTemplateTexts({{"t.json", std::string(templates)}}, onUse);
+        auto built =
+            DataLoader::LoadSceneText(other, "s.json", scene, "Fuzz", 0, nullptr, onUse, files.get());
+        for (const auto& p : onUse.problems()) (void)p.ToString();
+        if (!built != !loaded) {
+            std::fprintf(stderr,
+                         "the scene %s with the whole library but %s with templates built on use:\n%s\n%s",
+                         loaded ? "loaded" : "was refused", built ? "loaded" : "was refused",
+                         report.ToString().c_str(), onUse.ToString().c_str());
+            std::abort();
+        }
+    }
     if (loaded && PathsAreUnique(*loaded)) {
         std::string written = SceneWriter::WriteScene(*loaded);
         DataReport again;
