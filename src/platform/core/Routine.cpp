@@ -39,7 +39,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     std::size_t c = FrameClass(size);
     if (c >= FrameClasses) {
-        ::operator delete(frame, size);
+        ::operator delete(frame);
         return;
     }
     *static_cast<void**>(frame) = freeFrames[c];
