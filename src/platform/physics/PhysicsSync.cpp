@@ -159,7 +159,9 @@ int PhysicsWorld::EvalPose(const Transform& t, int hint) {
             // Only moved, by itself or with its parent: the rest of the placement would come out
             // of the same arithmetic on the same bits, so only the position is worked out again.
             Vector3 position = pe ? pe->pose.TransformPoint(localPosition) : localPosition;
-            // SamePlacement against the kept placement, of which only the position may differ.
+            // SamePlacement against the kept placement, of which only the position may differ. The
+            // kept rotation and scale are compared with themselves on purpose: one holding a NaN
+            // never counts as the same, just as SamePlacement has it.
             if (!(position == e.pose.position && e.pose.rotation == e.pose.rotation &&
                   e.pose.scale == e.pose.scale))
                 e.version = stamp_;
