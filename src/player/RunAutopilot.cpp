@@ -4,6 +4,7 @@
 #include "objects/MovingObstacleObject.h"
 #include "objects/ObstacleObject.h"
 #include "objects/PlatformObject.h"
+#include "platform/core/CachedComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -76,14 +77,10 @@ void RunAutopilot::Describe(Platform::TypeBuilder& t) {
 RunAutopilot* RunAutopilot::TakeOver(float skill) {
     PlayerController* player = PlayerController::instance.Get();
     if (!player) return nullptr;
-    // A headless run hands over every frame: the vehicle's pilot from last time, while it has it.
-    static Platform::Ref<RunAutopilot> last;
-    RunAutopilot* pilot = last.Get();
-    if (!pilot || &pilot->gameObject() != &player->gameObject()) {
-        pilot = player->GetComponent<RunAutopilot>();
-        if (!pilot) pilot = player->gameObject().AddComponent<RunAutopilot>();
-        last = pilot;
-    }
+    // A headless run hands over every frame.
+    static Platform::CachedComponent<RunAutopilot> found;
+    RunAutopilot* pilot = found.Of(player->gameObject());
+    if (!pilot) pilot = player->gameObject().AddComponent<RunAutopilot>();
     pilot->skill = std::clamp(skill, 0.0f, 1.0f);
     if (!pilot->enabled()) pilot->SetEnabled(true);
     return pilot;

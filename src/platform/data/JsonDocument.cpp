@@ -369,53 +369,13 @@ void JsonDocument::SkipSpace(std::size_t& pos) const {
         ++pos;
 }
 
+// The text is known to be valid JSON here, so the checker's reading of a string is the parser's.
 bool JsonDocument::ScanString(std::size_t& pos, std::string* out) const {
-    ++pos; // opening quote
-    while (pos < text_.size() && text_[pos] != '"') {
-        char c = text_[pos++];
-        if (c != '\\') {
-            if (out) *out += c;
-            continue;
-        }
-        if (pos >= text_.size()) return false;
-        char e = text_[pos++];
-        if (e == 'u') {
-            unsigned cp = 0;
-            for (int i = 0; i < 4 && pos < text_.size(); ++i)
-                cp = cp * 16 + static_cast<unsigned>(Hex(text_[pos++]));
-            if (cp >= 0xD800 && cp < 0xDC00 && pos + 6 <= text_.size() && text_[pos] == '\\' &&
-                text_[pos + 1] == 'u') {
-                unsigned lo = 0;
-                for (int i = 0; i < 4; ++i) lo = lo * 16 + static_cast<unsigned>(Hex(text_[pos + 2 + i]));
-                pos += 6;
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            }
-            if (out) AppendUtf8(*out, cp);
-        } else if (out) {
-            switch (e) {
-            case 'b':
-                *out += '\b';
-                break;
-            case 'f':
-                *out += '\f';
-                break;
-            case 'n':
-                *out += '\n';
-                break;
-            case 'r':
-                *out += '\r';
-                break;
-            case 't':
-                *out += '\t';
-                break;
-            default:
-                *out += e;
-                break;
-            }
-        }
-    }
-    ++pos; // closing quote
-    return true;
+    Checker c(text_);
+    c.pos = pos;
+    bool read = c.String(out);
+    pos = c.pos;
+    return read;
 }
 
 // The text is known to be valid JSON here, so the walk only needs to find where values start.
